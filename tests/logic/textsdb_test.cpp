@@ -1,0 +1,381 @@
+#include "library/textsdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/albumgrouptable.h"
+
+namespace cantrix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TitleList titlesOf(std::string_view bytes) {
+    LineReader in = LineReader::fromBytes(bytes);
+    TitleList list;
+    EXPECT_EQ(ReadTitleIndex(in, list), ReadResult::Ok);
+    return list;
+}
+
+Lines recordOf(std::string_view bytes, int song) {
+    LineReader in = LineReader::fromBytes(bytes);
+    Lines record;
+    EXPECT_EQ(ReadSongRecord(in, song, record), ReadResult::Ok);
+    return record;
+}
+
+const std::string kSmall =
+    "-\r\n"
+    "First Song\r\n"
+    "Words: A\r\n"
+    "Album: ONE\r\n"
+    "la la\r\n"
+    "\r\n"
+    " -\r\n"
+    "--\r\n"
+    "-\r\n"
+    "   Leading Blanks\r\n"
+    "Words: B\r\n"
+    "Album: TWO\r\n"
+    "-\r\n"
+    "First Song\r\n"
+    "Words: C\r\n"
+    "Album: ONE, TWO\r\n"
+    "end\r\n"
+    "-\r\n";
+
+TEST(TitleIndex, NumbersTitlesInFileOrderWithoutLeadingBlanks) {
+    TitleList list = titlesOf(kSmall);
+    EXPECT_EQ(list.titles, (Lines{"First Song", "Leading Blanks", "First Song"}));
+    EXPECT_EQ(list.entries, (Lines{"1) First Song", "2) Leading Blanks", "3) First Song"}));
+}
+
+TEST(TitleIndex, EndingsAndEarlyStops) {
+    const std::string body = "-\r\nA\r\nw\r\nAlbum: X\r\n";
+    // The closing separator ends the index with or without an empty line after it.
+    EXPECT_EQ(titlesOf(body + "-\r\n").titles, Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-\r\n\r\n").titles, Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-").titles, Lines{"A"});
+    // An empty title line inside the file ends the index there.
+    EXPECT_EQ(titlesOf(body + "-\r\n\r\nw\r\nAlbum: X\r\n-\r\nB\r\n").titles, Lines{"A"});
+    // A last record that no separator closes is still listed; LF alone works.
+    EXPECT_EQ(titlesOf("-\nA\nw\nAlbum: X\nlyric\n-\nB\nw\nAlbum: X\nlast").titles,
+              (Lines{"A", "B"}));
+    // A title of blanks only keeps its blanks; tabs are not blanks.
+    EXPECT_EQ(titlesOf("-\r\n   \r\n-\r\n\tT\r\n-\r\n").titles, (Lines{"   ", "\tT"}));
+    // Only a line that is exactly "-" separates records.
+    EXPECT_EQ(titlesOf("-\r\nA\r\n -\r\n--\r\n-x\r\n-\r\nB\r\n-\r\n").titles, (Lines{"A", "B"}));
+}
+
+TEST(TitleIndex, BadFilesNeverCrash) {
+    // CR-only line ends: one long line with its CRs dropped, so no separator.
+    EXPECT_TRUE(titlesOf("-\rA\rw\rAlbum: X\r-\r").titles.empty());
+    // NUL bytes stay part of the text.
+    TitleList nul = titlesOf(std::string("-\r\nA\0B\r\nw\r\n-\r\n", 14));
+    ASSERT_EQ(nul.titles.size(), 1u);
+    EXPECT_EQ(nul.titles[0], std::string("A\0B", 3));
+    // A 10 MB title line and binary junk.
+    std::string huge = "-\r\n" + std::string(10 * 1024 * 1024, 'x') + "\r\nw\r\n-\r\n";
+    EXPECT_EQ(titlesOf(huge).titles.at(0).size(), 10u * 1024 * 1024);
+    std::string junk;
+    for (int i = 0; i < 100000; ++i) {
+        junk.push_back(static_cast<char>((i * 7919) % 256));
+    }
+    titlesOf(junk);
+}
+
+TEST(TitleIndex, MissingOrEmptyFileChangesNothing) {
+    LineReader missing = LineReader::openFile("/nonexistent/Texts.lrb");
+    TitleList list{{"kept"}, {"1) kept"}};
+    EXPECT_EQ(ReadTitleIndex(missing, list), ReadResult::CannotOpen);
+    LineReader empty = LineReader::fromBytes("");
+    EXPECT_EQ(ReadTitleIndex(empty, list), ReadResult::Empty);
+    EXPECT_EQ(list.titles, Lines{"kept"});
+}
+
+TEST(SongRecord, ReadsTheLinesOfOneRecord) {
+    EXPECT_EQ(recordOf(kSmall, 1),
+              (Lines{"First Song", "Words: A", "Album: ONE", "la la", "", " -", "--"}));
+    EXPECT_EQ(recordOf(kSmall, 2), (Lines{"   Leading Blanks", "Words: B", "Album: TWO"}));
+    EXPECT_EQ(recordOf(kSmall, 3), (Lines{"First Song", "Words: C", "Album: ONE, TWO", "end"}));
+    // No record: past the end, and 0 in a file that starts with a separator.
+    EXPECT_TRUE(recordOf(kSmall, 4).empty());
+    EXPECT_TRUE(recordOf(kSmall, 0).empty());
+    EXPECT_TRUE(recordOf(kSmall, -3).empty());
+    // The last record may end at the end of the file.
+    EXPECT_EQ(recordOf("-\r\nA\r\nw\r\nAlbum: X\r\nlast", 1),
+              (Lines{"A", "w", "Album: X", "last"}));
+    // A CR inside a line is dropped.
+    EXPECT_EQ(recordOf("-\r\nA\rB\r\r\n-\r\n", 1), Lines{"AB"});
+}
+
+TEST(SongRecord, FileReaderAgreesAcrossBufferBoundaries) {
+    // Records larger than the reader's buffer, lines straddling its edges.
+    std::string bytes;
+    for (int song = 0; song < 400; ++song) {
+        bytes += "-\r\nSong " + std::to_string(song) + "\r\nw\r\nAlbum: X\r\n";
+        for (int line = 0; line < 40; ++line) {
+            bytes += std::string(static_cast<std::size_t>(song * 7 + line) % 90,
+                                 static_cast<char>('a' + line % 26)) +
+                     "\r\n";
+        }
+    }
+    bytes += "-\r\n";
+    const std::string path = ::testing::TempDir() + "/boundaries.lrb";
+    std::ofstream(path, std::ios::binary) << bytes;
+    for (int song : {1, 150, 399, 400}) {
+        LineReader file = LineReader::openFile(path);
+        Lines fromFile;
+        ASSERT_EQ(ReadSongRecord(file, song, fromFile), ReadResult::Ok);
+        EXPECT_EQ(fromFile, recordOf(bytes, song)) << song;
+        EXPECT_EQ(fromFile.at(0), "Song " + std::to_string(song - 1));
+    }
+    std::remove(path.c_str());
+}
+
+TEST(AlbumMatching, FirstOccurrenceDecides) {
+    struct Case {
+        const char* line;
+        const char* value;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Album: STATIC", "STATIC", true},
+        {"Album: STATIC, NIGHT", "STATIC", true},
+        {"Album: NIGHT, STATIC", "STATIC", true},          // ends the line
+        {"Album: STATIC BLOOM", "STATIC", false},          // a blank follows
+        {"Album: STATIC BLOOM, STATIC", "STATIC", false},  // only the first occurrence counts
+        {"Album: STATIC BLOOM, NIGHT", "STATIC BLOOM", true},
+        {"Album: static", "STATIC", false},  // case-sensitive
+        {"album: STATIC", "STATIC", false},  // prefix case-sensitive
+        {"Album:STATIC", "STATIC", false},   // blank after the colon needed
+        {"Album: X STATICS", "STATIC", false},
+        {"Album: xyzab", "Album", true},  // the length rule alone
+        {"Album: ", "", true},
+        {"Album: NIGHT", "", false},
+        {"Album: [no information]", "[no information]", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlbumLineMatches(c.line, c.value), c.matches) << c.line << " / " << c.value;
+    }
+}
+
+TEST(AlbumOrder, GroupsSongsUnderEveryMatchingValue) {
+    const std::vector<std::string> titles = {"First Song", "Leading Blanks", "First Song"};
+    const std::string_view groups[] = {"ONE", "TWO", "EMPTY"};
+    LineReader in = LineReader::fromBytes(kSmall);
+    Lines entries;
+    ASSERT_EQ(ReadAlbumOrder(in, titles, groups, entries), ReadResult::Ok);
+    EXPECT_EQ(entries, (Lines{"Album: ONE", "   First Song", "   First Song", "Album: TWO",
+                              "   Leading Blanks", "   First Song", "Album: EMPTY"}));
+}
+
+TEST(AlbumOrder, LastLineIsNeverExaminedAndUnindexedSongsAreSkipped) {
+    const std::string_view groups[] = {"X"};
+    Lines entries;
+    // The album line of the last record is the file's last line.
+    LineReader last = LineReader::fromBytes("-\r\nA\r\nw\r\nAlbum: X\r\n-\r\nB\r\nw\r\nAlbum: X");
+    ASSERT_EQ(ReadAlbumOrder(last, {"A", "B"}, groups, entries), ReadResult::Ok);
+    EXPECT_EQ(entries, (Lines{"Album: X", "   A"}));
+    // An album line before the first separator, and one of a song the index
+    // does not hold, add nothing.
+    LineReader stray = LineReader::fromBytes("Album: X\r\n-\r\nA\r\nw\r\nAlbum: X\r\n-\r\n");
+    ASSERT_EQ(ReadAlbumOrder(stray, {}, groups, entries), ReadResult::Ok);
+    EXPECT_EQ(entries, (Lines{"Album: X"}));
+}
+
+TEST(ListEntries, SongNumbersRowsAndAlbumPages) {
+    const std::vector<std::string> titles = {"A", "B", "A"};
+    const Lines byNames = {"1) A", "2) B", "3) A"};
+    const Lines byAlbums = {"Album: ONE", "   B", "   A", "Album: TWO", "   A", "Album: END"};
+    EXPECT_EQ(SongNumberOfRow(true, byNames, 2, titles), 3);
+    EXPECT_EQ(SongNumberOfRow(true, byNames, 3, titles), 0);
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 1, titles), 2);
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 4, titles), 1);  // duplicates resolve to the first
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 0, titles), 0);  // a header
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, -1, titles), 0);
+    EXPECT_EQ(RowOfSong(true, byNames, 2, titles), 1);
+    EXPECT_EQ(RowOfSong(false, byAlbums, 1, titles), 2);  // the topmost row of the song
+    EXPECT_EQ(RowOfSong(false, byAlbums, 2, titles), 1);
+    EXPECT_EQ(RowOfSong(false, byAlbums, 4, titles), -1);
+    EXPECT_EQ(CollectAlbumSongs(byAlbums, 0), (Lines{"   B", "   A"}));
+    EXPECT_EQ(CollectAlbumSongs(byAlbums, 3), (Lines{"   A"}));
+    EXPECT_TRUE(CollectAlbumSongs(byAlbums, 5).empty());  // the last group, no songs
+}
+
+TEST(StripLeadingSpaces, OnlyBlanksAndNotAllOfThem) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {Case{"  ab ", "ab "}, Case{"ab", "ab"}, Case{"   ", "   "}, Case{"", ""},
+                          Case{" \tab", "\tab"}}) {
+        std::string s = c.in;
+        StripLeadingSpaces(s);
+        EXPECT_EQ(s, c.out);
+    }
+}
+
+TEST(BundledDatabase, EveryAlbumGroupHasSongsAndTheSpecialCasesAreThere) {
+    const std::string path = std::string(CANTRIX_SOURCE_DIR) + "/data/Texts.lrb";
+    LineReader in = LineReader::openFile(path);
+    TitleList list;
+    ASSERT_EQ(ReadTitleIndex(in, list), ReadResult::Ok);
+    ASSERT_GE(list.titles.size(), 150u);
+    EXPECT_EQ(list.titles[147], "Lantern Street");
+    LineReader again = LineReader::openFile(path);
+    Lines record;
+    ASSERT_EQ(ReadSongRecord(again, 148, record), ReadResult::Ok);
+    EXPECT_EQ(record.at(0), "   Lantern Street");
+
+    LineReader albums = LineReader::openFile(path);
+    Lines entries;
+    ASSERT_EQ(ReadAlbumOrder(albums, list.titles, kAlbumGroupTable, entries), ReadResult::Ok);
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        if (IsAlbumHeader(entries[row])) {
+            EXPECT_FALSE(CollectAlbumSongs(entries, static_cast<int>(row)).empty()) << entries[row];
+        }
+    }
+    for (std::size_t g = 1; g < 28; ++g) {
+        EXPECT_LT(kAlbumGroupTable[g - 1], kAlbumGroupTable[g]);
+    }
+}
+
+}  // namespace
+}  // namespace cantrix
+
+namespace cantrix {
+namespace {
+
+// The readers as plainly as the file's grammar puts them: every line read
+// one by one, CRs dropped.
+struct Reference {
+    std::vector<std::string> lines;
+    explicit Reference(std::string_view bytes) {
+        std::string line;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else if (bytes[i] != '\r') {
+                line.push_back(bytes[i]);
+            }
+        }
+        if (!bytes.empty() && bytes.back() != '\n') {
+            lines.push_back(line);
+        }
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] != "-") {
+                continue;
+            }
+            std::string title = i + 1 < lines.size() ? lines[i + 1] : "";
+            if (title.empty()) {
+                break;
+            }
+            StripLeadingSpaces(title);
+            out.push_back(title);
+            ++i;
+        }
+        return out;
+    }
+    std::vector<std::string> record(int song) const {
+        int separators = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            separators += lines[i] == "-";
+            if (separators == song) {
+                std::vector<std::string> out;
+                for (++i; i < lines.size() && lines[i] != "-"; ++i) {
+                    out.push_back(lines[i]);
+                }
+                return out;
+            }
+        }
+        return {};
+    }
+    std::vector<std::string> albums(const std::vector<std::string>& titles,
+                                    std::span<const std::string_view> groups) const {
+        std::vector<std::string> out;
+        for (std::string_view g : groups) {
+            out.push_back("Album: " + std::string(g));
+            int separators = 0;
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                separators += lines[i] == "-";
+                if (AlbumLineMatches(lines[i], g) && separators >= 1 &&
+                    static_cast<std::size_t>(separators) <= titles.size()) {
+                    out.push_back("   " + titles[static_cast<std::size_t>(separators) - 1]);
+                }
+            }
+        }
+        return out;
+    }
+};
+
+// Random files of the grammar's pieces and its damage, read from disk with
+// buffers of every small size, give what the plain reading gives.
+TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
+    const char* pieces[] = {"-",
+                            "--",
+                            " -",
+                            "-\r",
+                            "\r-",
+                            "Title",
+                            "  Blank Title",
+                            "",
+                            "Album: X",
+                            "Album: X, Y",
+                            "Album: Y",
+                            "\rAlbum: X",
+                            "Al\rbum: Y",
+                            "lyric - line",
+                            "A line",
+                            "x-",
+                            "\r"};
+    const std::string_view groups[] = {"X", "Y"};
+    const std::string path = ::testing::TempDir() + "/random.lrb";
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const unsigned count = next() % 40;
+        for (unsigned i = 0; i < count; ++i) {
+            bytes += pieces[next() % std::size(pieces)];
+            bytes += next() % 5 == 0 ? "\n" : "\r\n";
+        }
+        if (next() % 3 == 0 && !bytes.empty()) {
+            bytes.pop_back();  // no line end at the end
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const Reference ref(bytes);
+        const std::size_t buffer = 1 + next() % 24;
+
+        LineReader in = LineReader::openFile(path, buffer);
+        TitleList titles;
+        ASSERT_NE(ReadTitleIndex(in, titles), ReadResult::ReadError);
+        EXPECT_EQ(titles.titles, bytes.empty() ? std::vector<std::string>{} : ref.titles())
+            << "round " << round;
+        for (int song = 1; song <= 4; ++song) {
+            LineReader again = LineReader::openFile(path, buffer);
+            std::vector<std::string> record;
+            ReadSongRecord(again, song, record);
+            EXPECT_EQ(record, ref.record(song)) << "round " << round << " song " << song;
+        }
+        LineReader albums = LineReader::openFile(path, buffer);
+        std::vector<std::string> entries;
+        if (ReadAlbumOrder(albums, titles.titles, groups, entries) == ReadResult::Ok) {
+            EXPECT_EQ(entries, ref.albums(titles.titles, groups)) << "round " << round;
+        }
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace cantrix
