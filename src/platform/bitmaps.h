@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace cantrix {
+
+// The program's bitmap resource `name` (":/bitmaps/<name>.bmp"); null when missing.
+QImage LoadBitmapResource(const QString& name);
+
+// The pixels of `mask` become transparent.
+QPixmap MaskedPixmap(const QImage& image, QColor mask);
+
+// A button glyph: transparent where the bottom-left pixel's colour is, or
+// drawn as it is.
+QPixmap GlyphPixmap(const QImage& image, bool transparent);
+
+}  // namespace cantrix

@@ -1,0 +1,39 @@
+#include "platform/messagebox.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace cantrix {
+
+namespace {
+
+QString forDisplay(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int run(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+        QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), forDisplay(text), buttons,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
+}  // namespace
+
+void ShowPlainMessage(QWidget* parent, const QString& text) {
+    run(parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+
+bool AskYesNoCancel(QWidget* parent, const QString& text) {
+    return run(parent, QMessageBox::Question, text,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void ShowErrorMessage(QWidget* parent, const QString& text) {
+    run(parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+}  // namespace cantrix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace cantrix {
+
+// The program's message boxes, all modal. Texts may break lines with CR.
+
+// Information: the application's title as caption, one OK button, no icon.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+// The overwrite question: confirmation icon, Yes, No and Cancel. True only
+// for Yes.
+bool AskYesNoCancel(QWidget* parent, const QString& text);
+// An error: error icon, one OK button.
+void ShowErrorMessage(QWidget* parent, const QString& text);
+
+}  // namespace cantrix

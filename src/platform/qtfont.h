@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QTextCharFormat>
+
+#include "platform/fontspec.h"
+
+namespace cantrix {
+
+// Registers the faces that stand in for the classic Windows faces the
+// program's fonts name ("MS Sans Serif", "Tahoma", ...). Call once at start.
+void InstallFontSubstitutes();
+
+// A colour in the Windows encoding as the desktop shows it: system colours
+// come from the palette.
+QColor ToQColor(WinColor color, const QPalette& palette = QPalette());
+
+// The face name for display (face names are stored in the ANSI code page).
+QString FaceName(const FontSpec& spec);
+
+// The font on screen. Faces the machine lacks fall back through fontconfig;
+// the spec keeps its face name. The pixel height carries the size.
+QFont ToQFont(const FontSpec& spec);
+
+// The character format of a page range in this font: the size in whole
+// points, rendered at 96 pixels per inch like the rest of the program.
+QTextCharFormat ToCharFormat(const FontSpec& spec, const QPalette& palette = QPalette());
+
+// A font chosen in a font dialog, keeping what the dialog does not choose
+// (colour, character set) from `base`.
+FontSpec FromQFont(const QFont& font, const FontSpec& base);
+
+}  // namespace cantrix

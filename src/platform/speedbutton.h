@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace cantrix {
+
+// A button that never takes the keyboard focus, with a glyph, a caption or
+// both; flat ones show their frame only under the mouse.
+class SpeedButton : public QToolButton {
+public:
+    explicit SpeedButton(QWidget* parent, const QString& caption = {}, bool flat = false)
+        : QToolButton(parent) {
+        setFocusPolicy(Qt::NoFocus);
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setAutoRaise(flat);
+        setText(caption);
+    }
+    void setGlyph(const QPixmap& glyph) {
+        setIcon(QIcon(glyph));
+        setIconSize(glyph.size());
+        setToolButtonStyle(text().isEmpty() ? Qt::ToolButtonIconOnly
+                                            : Qt::ToolButtonTextBesideIcon);
+    }
+};
+
+}  // namespace cantrix
