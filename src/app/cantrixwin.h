@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mainwindowui.h"
+#include "settings/appsettings.h"
+
+namespace cantrix {
+
+class Bookmarks;
+class SongLibrary;
+class TSplash;
+class TLang;
+class QtLanguageRecovery;
+class TCantrixFindWin;
+class TCantrixSongInfo;
+class TBookmarksWin;
+class TInfoWin;
+class TStyleChangeWin;
+class TWinampHookWin;
+
+// The six secondary windows, created after the main window; they live until
+// the program ends.
+struct SecondaryWindows {
+    TCantrixFindWin* FindWin = nullptr;
+    TCantrixSongInfo* SongInfo = nullptr;
+    TBookmarksWin* BookmarksWin = nullptr;
+    TInfoWin* InfoWin = nullptr;
+    TStyleChangeWin* StyleChangeWin = nullptr;
+    TWinampHookWin* WinampHookWin = nullptr;
+};
+
+// The main window. Its creation loads everything while the splash shows; its
+// first showing applies the interface language; its destruction saves the
+// settings. It composes the subsystems' components and wires their handlers
+// to its controls.
+class TCantrixWin : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programDir` is the directory every data file is read from, ending
+    // with '/'.
+    explicit TCantrixWin(std::string programDir);
+    ~TCantrixWin() override;
+
+    void setSecondaryWindows(const SecondaryWindows& windows);
+    const SecondaryWindows& secondaryWindows() const { return windows_; }
+
+    MainWindowUi& ui() { return ui_; }
+    AppSettings& settings() { return settings_; }
+    SongLibrary& library() { return *library_; }
+    Bookmarks& bookmarks() { return *bookmarks_; }
+    TLang& lang() { return *Lang; }
+    const std::string& ProgramDir() const { return ProgramDir_; }
+    const QStringList& messageTexts() const { return MessageTexts; }
+    const std::string& languageName() const { return LanguageName; }
+    bool followerTimerActive() const { return Timer2.isActive(); }
+    // A settings file that could not be written asked the program to end.
+    bool terminateRequested() const { return terminateRequested_; }
+
+    // The window's size in the design frame: the client area plus 8 x 46
+    // for borders, title bar and menu bar.
+    int outerWidth() const;
+    int outerHeight() const;
+    void setOuterSize(int width, int height);
+
+    void FormShow();
+    void FormResize();
+    void ApplyLanguage();
+    void Splitter1Moved();
+    void ResizeSeekBar(int width);
+    void RefreshVolumeThumb();
+    bool InitVolumeControl();
+    void UpdateMenuLook();
+    void SpeedButton3Click() { close(); }
+    // The commands that open the search window.
+    void SpeedButton1Click() { openSearch(); }
+    void Search1Click() { openSearch(); }
+    void Search2Click() { openSearch(); }
+    void ListBox1KeyPress() { openSearch(); }
+    void RichEdit1KeyPress() { openSearch(); }
+    void Exit1Click() { close(); }
+
+signals:
+    // The window was closed: the program is to end.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // FormKeyPress: a SPACE that no control took opens the search window.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void loadPictures();
+    void wireHandlers();
+    void LoadSettings();
+    bool SaveSettings();
+    bool ResetSettings();
+    void openSearch();
+    void Define1Click();
+    void AddSongTotheBookmarks1Click();
+    friend class MainSettingsTarget;
+
+    std::string ProgramDir_;
+    MainWindowUi ui_;
+    AppSettings settings_;
+    std::unique_ptr<SongLibrary> library_;
+    std::unique_ptr<Bookmarks> bookmarks_;
+    std::unique_ptr<TSplash> splash_;
+    std::unique_ptr<QtLanguageRecovery> recovery_;
+    std::unique_ptr<TLang> Lang;
+    QStringList MessageTexts;
+    std::string LanguageName;
+    std::vector<std::string> PlayerTitles;
+    SecondaryWindows windows_;
+    QTimer Timer1;
+    QTimer Timer2;
+    bool FirstShow = false;
+    bool terminateRequested_ = false;
+    int LastLayoutWidth = 0;
+    int LastLayoutHeight = 0;
+    int MenuBarRight = 0;
+};
+
+}  // namespace cantrix

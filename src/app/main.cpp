@@ -1,0 +1,32 @@
+#include <QApplication>
+#include <QFile>
+
+#include "app/programwindows.h"
+#include "platform/fontspec.h"
+#include "platform/qtfont.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cantrix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("The Cantrix"));
+    // The windows are laid out in pixels for this font.
+    cantrix::InstallFontSubstitutes();
+    QApplication::setFont(cantrix::ToQFont(cantrix::FontSpec{}));
+    app.setQuitOnLastWindowClosed(false);
+
+    // Everything is read from the executable's own directory.
+    QString dir = QApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/'))) {
+        dir += QLatin1Char('/');
+    }
+    cantrix::ProgramWindows windows(QFile::encodeName(dir).toStdString());
+    cantrix::TCantrixWin& main = windows.main();
+    QObject::connect(&main, &cantrix::TCantrixWin::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    // A settings file that cannot be written ends the program before it runs.
+    if (main.terminateRequested()) {
+        return 1;
+    }
+    main.show();
+    return QApplication::exec();
+}

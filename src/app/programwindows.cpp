@@ -1,0 +1,38 @@
+#include "app/programwindows.h"
+
+#include "companions/bookmarkswin.h"
+#include "companions/songinfowin.h"
+#include "companions/winamphookwin.h"
+#include "library/findwin.h"
+#include "shell/infowin.h"
+#include "shell/stylechangewin.h"
+
+namespace cantrix {
+
+ProgramWindows::ProgramWindows(const std::string& programDir)
+    : main_(std::make_unique<TCantrixWin>(programDir)) {
+    TCantrixWin* w = main_.get();
+    auto messages = [w](int entry) { return w->messageTexts().value(entry); };
+    findWin_ = std::make_unique<TCantrixFindWin>(w, w->library(), w->settings(), messages);
+    songInfo_ = std::make_unique<TCantrixSongInfo>(w);
+    bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
+    infoWin_ = std::make_unique<TInfoWin>(w);
+    styleWin_ = std::make_unique<TStyleChangeWin>(w);
+    hookWin_ = std::make_unique<TWinampHookWin>(w);
+    main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
+                                                bookmarksWin_.get(), infoWin_.get(),
+                                                styleWin_.get(), hookWin_.get()});
+}
+
+ProgramWindows::~ProgramWindows() {
+    main_->setSecondaryWindows({});
+    hookWin_.reset();
+    styleWin_.reset();
+    infoWin_.reset();
+    bookmarksWin_.reset();
+    songInfo_.reset();
+    findWin_.reset();
+    main_.reset();
+}
+
+}  // namespace cantrix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/cantrixwin.h"
+
+namespace cantrix {
+
+// The program's seven windows, created in their order: the main window
+// first (its creation loads everything), then the six secondary windows,
+// which stay hidden until needed. Destroyed in the reverse order, so the main
+// window, which saves the settings, goes last.
+class ProgramWindows {
+public:
+    explicit ProgramWindows(const std::string& programDir);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    TCantrixWin& main() { return *main_; }
+    const SecondaryWindows& secondary() const { return main_->secondaryWindows(); }
+
+private:
+    std::unique_ptr<TCantrixWin> main_;
+    std::unique_ptr<TCantrixFindWin> findWin_;
+    std::unique_ptr<TCantrixSongInfo> songInfo_;
+    std::unique_ptr<TBookmarksWin> bookmarksWin_;
+    std::unique_ptr<TInfoWin> infoWin_;
+    std::unique_ptr<TStyleChangeWin> styleWin_;
+    std::unique_ptr<TWinampHookWin> hookWin_;
+};
+
+}  // namespace cantrix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/textsdb.h"
+#include "settings/appsettings.h"
+
+class QAction;
+class QWidget;
+
+namespace cantrix {
+
+class PageView;
+class RadioGroup;
+class SongListView;
+
+// The song list in its two orders and the song page: the title index, the
+// list's click handling and the rendering of song and album pages. The
+// lyrics file is reread from its start for every page; nothing is cached but
+// the titles.
+class SongLibrary : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        SongListView* ListBox1;
+        PageView* RichEdit1;
+        RadioGroup* RadioGroup1;
+        QAction* WordWrap1;
+        QAction* WordWrap2;
+    };
+
+    // `programDir` ends with '/'; every data file is opened from there.
+    SongLibrary(std::string programDir, const Controls& controls, const AppSettings& settings,
+                QWidget* dialogParent);
+
+    const std::vector<std::string>& TitleIndex() const { return titleIndex_; }
+    const std::string& programDir() const { return programDir_; }
+    SongListView* list() const { return ui_.ListBox1; }
+    PageView* page() const { return ui_.RichEdit1; }
+    bool byNames() const;
+    // The song number of the selected row; 0 for a header or no selection.
+    int selectedSongNumber() const;
+    // Selects the first row of song `songNumber`; false when it has none.
+    bool selectSong(int songNumber);
+
+    void LoadTitleIndex(std::string_view fileName, bool byTitles);
+    void ShowSong(std::string_view fileName, int songNumber);
+    void ShowAlbumPage(int headerRow);
+
+    void RadioGroup1Click();
+    void ListBox1Click();
+    void Change1Click();
+    void WordWrap1Click();
+    void WordWrap2Click() { WordWrap1Click(); }
+    // Word wrap with its check marks and scroll bars, as the menu items set it.
+    void setWordWrap(bool on);
+
+private:
+    std::string path(std::string_view fileName) const;
+    void reportReadError(int error) const;
+    // Hides and clears the page with wrap off; returns the wrap state to restore.
+    bool preparePage();
+    void finishPage(bool wrap);
+
+    std::string programDir_;
+    Controls ui_;
+    const AppSettings& settings_;
+    QWidget* dialogParent_;
+    std::vector<std::string> titleIndex_;
+};
+
+}  // namespace cantrix

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QScrollBar>
+
+#include "library/songlibrary.h"
+#include "library/songlistview.h"
+#include "platform/pageview.h"
+#include "platform/radiogroup.h"
+#include "testsupport.h"
+
+namespace cantrix {
+namespace {
+
+FontSpec font(const char* name, int height, WinColor color) {
+    FontSpec f;
+    f.name = name;
+    f.height = height;
+    f.color = color;
+    return f;
+}
+
+// A song list, a page and the order group, as the main window holds them.
+struct Library {
+    test::ProgramDir dir;
+    SongListView list;
+    PageView page;
+    RadioGroup order{
+        QStringLiteral("Sort"), {QStringLiteral("Names"), QStringLiteral("Albums")}, 1, nullptr};
+    QAction wrap1;
+    QAction wrap2;
+    AppSettings settings;
+    SongLibrary library{dir.path(), SongLibrary::Controls{&list, &page, &order, &wrap1, &wrap2},
+                        settings, nullptr};
+
+    explicit Library(const std::string& texts) {
+        dir.write(QStringLiteral("Texts.lrb"), texts);
+        order.setItemIndex(0);
+        QObject::connect(&order, &RadioGroup::clicked, [this] { library.RadioGroup1Click(); });
+        wrap1.setCheckable(true);
+        wrap2.setCheckable(true);
+        settings.CaptionFont = font("Caption Face", -20, RgbColor(255, 0, 0));
+        settings.CaptionFont.bold = true;
+        settings.AuthorsFont = font("Authors Face", -13, RgbColor(0, 128, 0));
+        settings.AuthorsFont.italic = true;
+        settings.AlbumFont = font("Album Face", -12, RgbColor(0, 0, 255));
+        settings.AlbumFont.underline = true;
+        settings.TextFont = font("Text Face", -11, kWindowTextColor);
+        settings.TextFont.strikeOut = true;
+        library.setWordWrap(true);
+        library.LoadTitleIndex(kTextsFileName, true);
+    }
+};
+
+const std::string kTexts =
+    "-\r\n"
+    "  Title One\r\n"
+    "Words: Somebody\r\n"
+    "Album: ONE\r\n"
+    "first line\r\n"
+    "\r\n"
+    "third \x92 line\r\n"
+    "-\r\n"
+    "No Lyrics\r\n"
+    "Words: Nobody\r\n"
+    "Album: ONE, TWO\r\n"
+    "-\r\n"
+    "Short\r\n"
+    "-\r\n";
+
+// Which font each page position shows, by the result table of a song page.
+char expectedPart(const std::vector<std::string>& lines, int pos) {
+    const int l0 = static_cast<int>(lines[0].size());
+    const int l1 = static_cast<int>(lines[1].size());
+    const int l2 = static_cast<int>(lines[2].size());
+    char part = '?';
+    if (pos >= 0 && pos <= l0 - 1)
+        part = 'C';
+    if (pos >= l0 + 1 && pos <= l0 + l1 + 2)
+        part = 'W';
+    if (pos >= l0 + l1 + 2 && pos <= l0 + l1 + l2 + 3)
+        part = 'A';
+    if (pos >= l0 + l1 + l2 + 5)
+        part = 'T';
+    return part;
+}
+
+char partOf(const Library& lib, const FontSpec& f) {
+    if (f == lib.settings.CaptionFont)
+        return 'C';
+    if (f == lib.settings.AuthorsFont)
+        return 'W';
+    if (f == lib.settings.AlbumFont)
+        return 'A';
+    if (f == lib.settings.TextFont)
+        return 'T';
+    return '?';
+}
+
+// Every visible character, and the break of every line, against the table.
+void expectSongPage(const Library& lib, const std::vector<std::string>& lines) {
+    const PageView& page = lib.page;
+    ASSERT_EQ(page.lineCount(), static_cast<int>(lines.size()));
+    int start = 0;
+    for (int i = 0; i < page.lineCount(); ++i) {
+        ASSERT_EQ(page.line(i), lines[static_cast<std::size_t>(i)]);
+        const int len = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
+        for (int pos = start; pos < start + len; ++pos) {
+            EXPECT_EQ(partOf(lib, page.attributesAt(pos)), expectedPart(lines, pos))
+                << "line " << i << " position " << pos;
+        }
+        // The break's CR sizes an empty line: lyric lines take the text font.
+        if (i >= 3) {
+            EXPECT_EQ(partOf(lib, page.attributesAt(start + len)), 'T') << "break of line " << i;
+        }
+        start += len + 2;
+    }
+    EXPECT_EQ(page.textLength(), start);
+}
+
+TEST(SongPage, EveryCharacterHasTheFontOfItsPart) {
+    for (bool wrap : {false, true}) {
+        Library lib(kTexts);
+        lib.library.setWordWrap(wrap);
+        lib.library.ShowSong(kTextsFileName, 1);
+        expectSongPage(lib, {"  Title One", "Words: Somebody", "Album: ONE", "first line", "",
+                             "third \x92 line"});
+        EXPECT_EQ(lib.page.wordWrap(), wrap);
+        EXPECT_TRUE(lib.page.isViewShown());
+        EXPECT_EQ(lib.page.selStart(), 0);
+        EXPECT_EQ(lib.page.selLength(), 0);
+    }
+}
+
+TEST(SongPage, TextIsDecodedWithTheCodePageOfItsFont) {
+    Library lib(kTexts);
+    lib.library.ShowSong(kTextsFileName, 1);
+    const int third =
+        lib.page.textLength() - static_cast<int>(std::string("third \x92 line").size()) - 2;
+    EXPECT_EQ(lib.page.displayedCharAt(third + 6), QChar(0x2019));  // Windows-1252
+    lib.settings.TextFont.charset = kRussianCharset;
+    lib.library.ShowSong(kTextsFileName, 1);
+    EXPECT_EQ(lib.page.displayedCharAt(third + 6), QChar(0x2019));  // also ’ in Windows-1251
+    EXPECT_EQ(lib.page.line(5), "third \x92 line");                 // the bytes are kept
+    lib.dir.write(QStringLiteral("Texts.lrb"),
+                  "-\r\nT\r\nW\r\nAlbum: X\r\n\xD0\xD3\xD1\xD1\xCA\xC8\xC9\r\n-\r\n");
+    lib.library.ShowSong(kTextsFileName, 1);
+    EXPECT_EQ(lib.page.toPlainText().split(QLatin1Char('\n')).value(3),
+              QString::fromUtf8("РУССКИЙ"));
+}
+
+TEST(SongPage, AlignmentAppliesToEveryLine) {
+    for (int align : {0, 1, 2}) {
+        Library lib(kTexts);
+        lib.settings.TextAlign = align;
+        lib.library.ShowSong(kTextsFileName, 1);
+        for (int i = 0; i < lib.page.lineCount(); ++i) {
+            EXPECT_EQ(lib.page.alignmentOfLine(i), align);
+        }
+    }
+}
+
+TEST(SongPage, ShortRecordsAndMissingSongs) {
+    Library lib(kTexts);
+    // No lyric lines: three lines, the text font on an empty range.
+    lib.library.ShowSong(kTextsFileName, 2);
+    expectSongPage(lib, {"No Lyrics", "Words: Nobody", "Album: ONE, TWO"});
+    // A record of one line shows that line in the caption font.
+    lib.library.ShowSong(kTextsFileName, 3);
+    ASSERT_EQ(lib.page.lineCount(), 1);
+    EXPECT_EQ(partOf(lib, lib.page.attributesAt(0)), 'C');
+    // A number with no record leaves an empty page, visible, wrap restored.
+    for (int song : {0, 4, 1000}) {
+        lib.library.ShowSong(kTextsFileName, song);
+        EXPECT_EQ(lib.page.lineCount(), 0);
+        EXPECT_TRUE(lib.page.isViewShown());
+        EXPECT_TRUE(lib.page.wordWrap());
+    }
+    // A missing file leaves the page as it was.
+    lib.library.ShowSong(kTextsFileName, 1);
+    lib.dir.remove(QStringLiteral("Texts.lrb"));
+    lib.library.ShowSong(kTextsFileName, 2);
+    EXPECT_EQ(lib.page.line(0), "  Title One");
+}
+
+TEST(AlbumPage, HeaderSongsLineAndTheGroupsSongs) {
+    Library lib(kTexts);
+    lib.list.setItems({"Album: ONE", "   Title One", "   No Lyrics", "Album: TWO", "   No Lyrics",
+                       "Album: EMPTY"});
+    for (int header : {0, 3, 5}) {
+        lib.library.ShowAlbumPage(header);
+        const std::string h = lib.list.itemText(header);
+        const int lh = static_cast<int>(h.size());
+        ASSERT_GE(lib.page.lineCount(), 2);
+        EXPECT_EQ(lib.page.line(0), h);
+        EXPECT_EQ(lib.page.line(1), "Songs:");
+        for (int pos = 0; pos < lib.page.textLength(); ++pos) {
+            const QChar c = lib.page.displayedCharAt(pos);
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                continue;
+            }
+            const char want = pos < lh ? 'C' : pos <= lh + 8 ? 'A' : 'T';
+            EXPECT_EQ(partOf(lib, lib.page.attributesAt(pos)), want) << h << " at " << pos;
+        }
+        for (int i = 2; i < lib.page.lineCount(); ++i) {
+            EXPECT_EQ(lib.page.line(i).substr(0, 3), "   ");  // songs only, never a header
+        }
+    }
+    lib.library.ShowAlbumPage(5);
+    EXPECT_EQ(lib.page.lineCount(), 2);  // an empty group: header and "Songs:" only
+}
+
+TEST(SongList, OrdersAndClicks) {
+    Library lib(kTexts);
+    ASSERT_EQ(lib.list.items(),
+              (std::vector<std::string>{"1) Title One", "2) No Lyrics", "3) Short"}));
+    lib.list.setSelectedRow(1);
+    lib.library.ListBox1Click();
+    EXPECT_EQ(lib.page.line(0), "No Lyrics");
+    // Albums: the first header is selected and its album page shown.
+    lib.order.setItemIndex(1);
+    EXPECT_EQ(lib.list.selectedRow(), 0);
+    EXPECT_EQ(lib.list.itemText(0).substr(0, 7), "Album: ");
+    EXPECT_EQ(lib.page.line(1), "Songs:");
+    // Back to names: song 1 is selected and shown.
+    lib.order.setItemIndex(0);
+    EXPECT_EQ(lib.list.selectedRow(), 0);
+    EXPECT_EQ(lib.page.line(0), "  Title One");
+}
+
+TEST(SongList, DuplicateTitlesInAlbumOrderShowTheFirstSong) {
+    Library lib(
+        "-\r\nSame\r\nfirst\r\nAlbum: 9 VOLT HEART\r\n-\r\nSame\r\nsecond\r\nAlbum: 9 VOLT "
+        "HEART\r\n-\r\n");
+    lib.order.setItemIndex(1);
+    ASSERT_EQ(lib.list.itemText(2), "   Same");
+    lib.list.setSelectedRow(2);
+    lib.library.ListBox1Click();
+    EXPECT_EQ(lib.page.line(1), "first");
+    lib.order.setItemIndex(0);
+    lib.list.setSelectedRow(1);
+    lib.library.ListBox1Click();
+    EXPECT_EQ(lib.page.line(1), "second");
+}
+
+TEST(WordWrap, BothItemsAndTheScrollBarsFollow) {
+    Library lib(kTexts);
+    lib.library.WordWrap1Click();
+    EXPECT_FALSE(lib.page.wordWrap());
+    EXPECT_FALSE(lib.wrap1.isChecked());
+    EXPECT_FALSE(lib.wrap2.isChecked());
+    EXPECT_EQ(lib.page.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(lib.page.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    lib.library.WordWrap2Click();
+    EXPECT_TRUE(lib.page.wordWrap());
+    EXPECT_TRUE(lib.wrap1.isChecked());
+    EXPECT_TRUE(lib.wrap2.isChecked());
+    EXPECT_EQ(lib.page.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+}  // namespace
+}  // namespace cantrix

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "settings/settingsfile.h"
+
+namespace cantrix::test {
+
+// A settings file as a user's first start writes it, with no splash wait;
+// `edit` changes what a test needs.
+inline std::string SettingsFile(const std::function<void(SettingsSnapshot&)>& edit = {}) {
+    SettingsSnapshot s;
+    s.width = 447;
+    s.height = 451;
+    s.splitterPosition = 161;
+    s.splashSeconds = 0;
+    s.selectedRow = 0;
+    s.langFile = "Lang\\English.lng";
+    s.songListFont.height = -13;
+    s.songListFont.bold = true;
+    if (edit) {
+        edit(s);
+    }
+    return FormatSettings(s);
+}
+
+// A program directory of its own: the bundled data copied into a temporary
+// directory, which tests may change freely.
+class ProgramDir {
+public:
+    ProgramDir() {
+        const QString source = QStringLiteral(CANTRIX_SOURCE_DIR "/data/");
+        QDir().mkpath(dir_.path() + QStringLiteral("/Lang"));
+        for (const char* f : {"Texts.lrb", "Lang/English.lng", "Lang/Russian.lng"}) {
+            QFile::copy(source + QLatin1String(f),
+                        dir_.path() + QLatin1Char('/') + QLatin1String(f));
+        }
+    }
+    // With '/' at the end, as the program's windows take it.
+    std::string path() const { return QFile::encodeName(dir_.path()).toStdString() + "/"; }
+    QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+    void write(const QString& name, const std::string& bytes) const {
+        QFile f(file(name));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    std::string read(const QString& name) const {
+        QFile f(file(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().toStdString();
+    }
+    void remove(const QString& name) const { QFile::remove(file(name)); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers the modal dialogs that the code under test opens, in order, and
+// records what each one showed. A dialog that no answer was queued for is
+// rejected, so a test never hangs.
+class ModalAnswerer {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    ModalAnswerer() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    void then(Answer answer) { answers_.push_back(std::move(answer)); }
+    // Presses a message box button.
+    void thenPress(QMessageBox::StandardButton button) {
+        then([button](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                box->button(button)->click();
+            }
+        });
+    }
+    // Chooses a file in a file dialog, or cancels it with an empty path.
+    void thenChooseFile(const QString& path) {
+        then([path](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog == nullptr) {
+                return;
+            }
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Typed into the file name field, as a user would.
+                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    edit->setText(path);
+                }
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+    }
+    // The texts of the message boxes shown so far, and the kinds of all dialogs.
+    QStringList texts;
+    QStringList kinds;
+    std::deque<Answer> answers_;
+
+private:
+    void poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible() || w == handled_) {
+            return;
+        }
+        handled_ = w;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            texts << box->text();
+            kinds << (box->icon() == QMessageBox::Critical   ? QStringLiteral("error")
+                      : box->icon() == QMessageBox::Question ? QStringLiteral("question")
+                                                             : QStringLiteral("plain"));
+        } else if (qobject_cast<QFileDialog*>(w) != nullptr) {
+            kinds << QStringLiteral("file");
+        } else {
+            kinds << QString::fromLatin1(w->metaObject()->className());
+        }
+        if (answers_.empty()) {
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+            return;
+        }
+        Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        QTimer::singleShot(0, w, [answer, w] { answer(w); });
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> handled_;
+};
+
+}  // namespace cantrix::test

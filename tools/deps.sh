@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages The Cantrix needs, when any is missing.
+#   tools/deps.sh run    what building and running the program needs
+#   tools/deps.sh test   that, and what the tests need
+set -euo pipefail
+
+run_packages=(
+  g++ cmake make pkg-config
+  qt6-base-dev libjpeg62-turbo-dev
+  fonts-dejavu-core fonts-liberation2
+)
+test_packages=(
+  libgtest-dev
+  clang                               # libFuzzer targets
+  xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
+  imagemagick python3 python3-pil     # screenshots and their checks
+)
+
+case "${1:-run}" in
+  run) wanted=("${run_packages[@]}") ;;
+  test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
