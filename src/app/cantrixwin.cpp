@@ -169,7 +169,10 @@ void TCantrixWin::FormCreate() {
 }
 
 void TCantrixWin::FormDestroy() {
-    SaveSettings();
+    // A settings file that could not be written already said so.
+    if (!terminateRequested_) {
+        SaveSettings();
+    }
     Lang.reset();
     MessageTexts.clear();
 }

@@ -77,7 +77,9 @@ public:
     bool InitVolumeControl();
     void UpdateMenuLook();
     void SpeedButton3Click() { close(); }
-    // The commands that open the search window.
+    // The commands that open the search window: they disable this window
+    // and show the search window.
+    void openSearch();
     void SpeedButton1Click() { openSearch(); }
     void Search1Click() { openSearch(); }
     void Search2Click() { openSearch(); }
@@ -104,7 +106,6 @@ private:
     void LoadSettings();
     bool SaveSettings();
     bool ResetSettings();
-    void openSearch();
     void Define1Click();
     void AddSongTotheBookmarks1Click();
     friend class MainSettingsTarget;

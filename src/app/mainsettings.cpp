@@ -121,8 +121,9 @@ bool TCantrixWin::SaveSettings() {
     s.bookmarks = bookmarks_->captions();
     if (!SaveSettingsFile(ProgramDir_ + kSettingsFileName, FormatSettings(s))) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
+        // The settings are written only while loading and at exit: the
+        // program ends before its loop starts, or is ending already.
         terminateRequested_ = true;
-        QCoreApplication::exit(1);
         return false;
     }
     return true;

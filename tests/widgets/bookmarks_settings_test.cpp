@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <sys/stat.h>
+
+#include "app/programwindows.h"
+#include "companions/bookmarks.h"
+#include "companions/bookmarkswin.h"
+#include "library/songlibrary.h"
+#include "testsupport.h"
+
+namespace cantrix {
+namespace {
+
+struct Program {
+    test::ProgramDir dir;
+    std::unique_ptr<ProgramWindows> windows;
+
+    explicit Program(const std::string& settings = test::SettingsFile()) {
+        dir.write(QStringLiteral("Cantrix.dat"), settings);
+        start();
+    }
+    void start() {
+        windows = std::make_unique<ProgramWindows>(dir.path());
+        main().show();
+    }
+    void restart() {
+        windows.reset();  // saves the settings
+        start();
+    }
+    TCantrixWin& main() { return windows->main(); }
+    MainWindowUi& ui() { return main().ui(); }
+    TBookmarksWin& manager() { return *windows->secondary().BookmarksWin; }
+    // The texts of the Bookmarks menu's items.
+    QStringList menu() {
+        QStringList items;
+        for (QAction* a : ui().Options1->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        return items;
+    }
+    void add(int row) {
+        ui().ListBox1->setSelectedRow(row);
+        manager().SpeedButton1Click();
+    }
+};
+
+TEST(Bookmarks, AddingAndDeletingKeepsTheMenuAndTheSeparator) {
+    Program p;
+    ASSERT_EQ(p.menu().size(), 1);
+    p.ui().Define1->trigger();
+    EXPECT_TRUE(p.manager().isVisible());
+    EXPECT_FALSE(p.main().isEnabled());
+    EXPECT_EQ(p.manager().ListBox1->count(), 0);
+    EXPECT_FALSE(p.manager().SpeedButton2->isEnabled());
+
+    p.add(4);
+    p.add(0);
+    p.add(4);  // the same song twice gives two bookmarks
+    EXPECT_EQ(p.menu(), (QStringList{p.ui().Define1->text(), QStringLiteral("-"),
+                                     QStringLiteral("5) Homecoming"),
+                                     QStringLiteral("1) Wake Up, Callow Bay"),
+                                     QStringLiteral("5) Homecoming")}));
+    EXPECT_EQ(p.manager().ListBox1->count(), 3);
+    EXPECT_TRUE(p.manager().SpeedButton2->isEnabled());
+    EXPECT_EQ(p.main().bookmarks().item(1)->icon().isNull(), false);
+
+    // Deleting a row selects the one above; deleting the first selects none.
+    p.manager().ListBox1->setCurrentRow(2);
+    p.manager().SpeedButton2Click();
+    EXPECT_EQ(p.manager().ListBox1->currentRow(), 1);
+    p.manager().ListBox1->setCurrentRow(0);
+    p.manager().SpeedButton2Click();
+    EXPECT_TRUE(p.manager().ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(p.menu().size(), 3);
+    p.manager().SpeedButton2Click();  // nothing selected: nothing happens
+    EXPECT_EQ(p.menu().size(), 3);
+    p.manager().ListBox1->setCurrentRow(0);
+    p.manager().SpeedButton2Click();
+    EXPECT_EQ(p.menu().size(), 1);  // the separator goes with the last bookmark
+    EXPECT_FALSE(p.manager().SpeedButton2->isEnabled());
+    p.manager().SpeedButton3Click();
+    EXPECT_TRUE(p.main().isEnabled());
+}
+
+TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
+    Program p;
+    p.ui().RadioGroup1->setItemIndex(1);
+    // "Cheap Guitar" (song 15) is listed under two albums.
+    const std::vector<std::string>& items = p.ui().ListBox1->items();
+    const int first = static_cast<int>(std::find(items.begin(), items.end(), "   Cheap Guitar") - items.begin());
+    p.ui().Define1->trigger();
+    p.add(first);
+    EXPECT_EQ(p.menu().value(2), QStringLiteral("15) Cheap Guitar"));
+    // A header is refused with its message.
+    test::ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    p.add(0);
+    EXPECT_EQ(answers.texts, QStringList{p.main().messageTexts()[9]});
+    p.manager().SpeedButton3Click();
+
+    p.ui().ListBox1->setSelectedRow(0);
+    p.main().bookmarks().item(1)->trigger();
+    EXPECT_EQ(p.ui().ListBox1->selectedRow(), first);
+    EXPECT_EQ(p.ui().RichEdit1->line(0), "Cheap Guitar");
+    p.ui().RadioGroup1->setItemIndex(0);
+    p.main().bookmarks().item(1)->trigger();
+    EXPECT_EQ(p.ui().ListBox1->selectedRow(), 14);
+}
+
+TEST(Bookmarks, OneHundredAtMost) {
+    Program p;
+    p.ui().Define1->trigger();
+    for (int i = 0; i < 100; ++i) {
+        p.add(i);
+    }
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
+    test::ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    p.add(100);
+    EXPECT_EQ(answers.texts, QStringList{p.main().messageTexts()[10]});
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
+    p.manager().ListBox1->setCurrentRow(50);
+    p.manager().SpeedButton2Click();
+    p.add(100);
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
+    EXPECT_EQ(p.menu().last(), QStringLiteral("101) Northbound"));
+    p.manager().SpeedButton3Click();
+}
+
+TEST(Settings, TheUsersChoicesSurviveARestart) {
+    Program p;
+    std::string saved;
+    {
+        MainWindowUi& ui = p.ui();
+        p.main().setOuterSize(640, 520);
+        ui.layOutPanel(210);
+        p.main().library().WordWrap1Click();
+        ui.RadioGroup1->setItemIndex(1);
+        FontSpec listFont = ui.ListBox1->listFont();
+        listFont.name = "Courier New";
+        listFont.italic = true;
+        ui.ListBox1->setListFont(listFont);
+        p.main().settings().TextAlign = 2;
+        p.main().settings().FollowPlayer = false;
+        p.ui().Define1->trigger();
+        p.add(1);
+        p.manager().SpeedButton3Click();
+        ui.ListBox1->setSelectedRow(5);
+    }
+    p.restart();
+    MainWindowUi& ui = p.ui();
+    EXPECT_EQ(p.main().outerWidth(), 640);
+    EXPECT_EQ(p.main().outerHeight(), 520);
+    EXPECT_EQ(ui.splitterPosition(), 211);
+    EXPECT_FALSE(ui.RichEdit1->wordWrap());
+    EXPECT_FALSE(ui.WordWrap2->isChecked());
+    EXPECT_EQ(ui.RadioGroup1->itemIndex(), 1);
+    EXPECT_EQ(ui.ListBox1->selectedRow(), 5);
+    EXPECT_EQ(ui.ListBox1->listFont().name, "Courier New");
+    EXPECT_TRUE(ui.ListBox1->listFont().italic);
+    EXPECT_EQ(p.main().settings().TextAlign, 2);
+    EXPECT_EQ(ui.RichEdit1->alignmentOfLine(0), 2);
+    EXPECT_FALSE(p.main().followerTimerActive());
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 1);
+    // Loading and saving again changes no byte.
+    saved = p.dir.read(QStringLiteral("Cantrix.dat"));
+    p.restart();
+    p.windows.reset();
+    EXPECT_EQ(p.dir.read(QStringLiteral("Cantrix.dat")), saved);
+}
+
+TEST(Settings, AFirstStartWritesTheDefaults) {
+    Program p;
+    p.windows.reset();
+    p.dir.remove(QStringLiteral("Cantrix.dat"));
+    // No settings file: the splash stays 3 s by default, so only the file is checked.
+    p.dir.write(QStringLiteral("Cantrix.dat"), "");
+    auto windows = std::make_unique<ProgramWindows>(p.dir.path());
+    const std::string first = p.dir.read(QStringLiteral("Cantrix.dat"));
+    EXPECT_EQ(first.rfind("BWW:447\r\nBWH:451\r\nBWS:Nor\r\nSP:161\r\nWW:T\r\nTA:C\r\nSplSec:3\r\n"
+                          "NSort:T\r\nLSN:0\r\nAdvM:T\r\nWM:T\r\nLangFile:Lang\\English.lng\r\n",
+                          0),
+              0u);
+    EXPECT_NE(first.find("<SongListFont>\r\nSize:10\r\nStyle:b\r\nColor:-2147483640\r\nPitch:d\r\n"
+                         "Name:MS Sans Serif\r\nHeight:-13\r\nCharset:1\r\n<bookmarks>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(windows->main().ui().ListBox1->selectedRow(), 0);
+    EXPECT_EQ(windows->main().ui().RichEdit1->line(0), "Wake Up, Callow Bay");
+}
+
+TEST(Settings, MoreThanOneHundredSavedBookmarksAreCutWithOneMessage) {
+    test::ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    Program p(test::SettingsFile([](SettingsSnapshot& s) {
+        for (int i = 1; i <= 103; ++i) {
+            s.bookmarks.push_back(std::to_string(i) + ") x");
+        }
+    }));
+    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Sorry, but you can't make more bookmarks")});
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
+    EXPECT_EQ(p.menu().size(), 102);
+}
+
+TEST(Settings, ADamagedFileBringsBackTheDefaultsAndKeepsTheBookmarks) {
+    std::string damaged = test::SettingsFile([](SettingsSnapshot& s) {
+        s.bookmarks = {"5) Homecoming", "7) Teeth"};
+        s.splitterPosition = 250;
+    });
+    damaged.replace(damaged.find("TA:C"), 4, "TA:Q");
+    Program p(damaged);
+    EXPECT_EQ(p.main().bookmarks().captions(), (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
+    EXPECT_EQ(p.ui().splitterPosition(), 161);  // kept its start-up value
+    const std::string rewritten = p.dir.read(QStringLiteral("Cantrix.dat"));
+    EXPECT_NE(rewritten.find("TA:C\r\nSplSec:3\r\n"), std::string::npos);
+    EXPECT_NE(rewritten.find("<bookmarks>\r\n5) Homecoming\r\n7) Teeth\r\n"), std::string::npos);
+}
+
+TEST(Settings, AReadOnlyFileCannotBeOverwritten) {
+    Program p;
+    const QByteArray path = QFile::encodeName(p.dir.file(QStringLiteral("Cantrix.dat")));
+    ::chmod(path.constData(), 0444);
+    const std::string before = p.dir.read(QStringLiteral("Cantrix.dat"));
+    test::ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    p.ui().RadioGroup1->setItemIndex(1);
+    p.windows.reset();
+    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Can't overwrite settings file!")});
+    EXPECT_EQ(p.dir.read(QStringLiteral("Cantrix.dat")), before);
+
+    // A damaged read-only file at start: the defaults cannot be written, the
+    // program ends before it runs.
+    ::chmod(path.constData(), 0644);
+    p.dir.write(QStringLiteral("Cantrix.dat"), "BWW:447\r\n");
+    ::chmod(path.constData(), 0444);
+    answers.thenPress(QMessageBox::Ok);
+    ProgramWindows windows(p.dir.path());
+    EXPECT_TRUE(windows.main().terminateRequested());
+    EXPECT_EQ(answers.texts.size(), 2) << answers.texts.join(QLatin1Char('|')).toStdString()
+                                       << answers.kinds.join(QLatin1Char('|')).toStdString();
+    ::chmod(path.constData(), 0644);
+}
+
+}  // namespace
+}  // namespace cantrix
