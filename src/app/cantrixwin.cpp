@@ -15,6 +15,7 @@
 #include "library/songlibrary.h"
 #include "platform/bitmaps.h"
 #include "platform/jpeg.h"
+#include "platform/messagebox.h"
 
 namespace cantrix {
 
@@ -53,7 +54,7 @@ const MenuImageResource kMenuImages[kMenuImageCount] = {
 }  // namespace
 
 TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(programDir)), ui_(this) {
-    setWindowTitle(QStringLiteral("The Cantrix"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
     setOuterSize(MainWindowUi::kClientWidth + MainWindowUi::kFrameWidth,
                  MainWindowUi::kClientHeight + MainWindowUi::kFrameHeight);

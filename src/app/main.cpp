@@ -7,8 +7,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Cantrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("The Cantrix"));
     // The windows are laid out in pixels for this font.
     cantrix::InstallFontSubstitutes();
     QApplication::setFont(cantrix::ToQFont(cantrix::FontSpec{}));

@@ -12,7 +12,7 @@ namespace cantrix {
 ProgramWindows::ProgramWindows(const std::string& programDir)
     : main_(std::make_unique<TCantrixWin>(programDir)) {
     TCantrixWin* w = main_.get();
-    auto messages = [w](int entry) { return w->messageTexts().value(entry); };
+    const QStringList& messages = w->messageTexts();
     findWin_ = std::make_unique<TCantrixFindWin>(w, w->library(), w->settings(), messages);
     songInfo_ = std::make_unique<TCantrixSongInfo>(w);
     bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);

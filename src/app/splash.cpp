@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "platform/jpeg.h"
+#include "platform/messagebox.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {
@@ -15,6 +16,7 @@ namespace cantrix {
 TSplash::TSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setFixedSize(500, 313);
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(12250095));

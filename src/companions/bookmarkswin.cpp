@@ -3,6 +3,7 @@
 #include <QShowEvent>
 
 #include "companions/bookmarks.h"
+#include "lang/messages.h"
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
 #include "platform/bitmaps.h"
@@ -24,11 +25,11 @@ SpeedButton* pictureButton(QWidget* parent, const char* picture, QRect place) {
 }  // namespace
 
 TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
-                             std::function<QString(int)> message)
+                             const QStringList& messages)
     : ModalWindow(owner, QSize(313, 176), Border::FixedMinimizeOnly),
       bookmarks_(bookmarks),
       library_(library),
-      message_(std::move(message)) {
+      messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Manage Bookmarks")));
     QImage tile;
     if (LoadJpegResource(QStringLiteral("BOOKBACK"), tile)) {
@@ -73,11 +74,11 @@ void TBookmarksWin::SpeedButton1Click() {
     }
     const std::string& entry = list.itemText(row);
     if (entry.find("Album:") != std::string::npos) {
-        ShowPlainMessage(this, message_(9));
+        ShowPlainMessage(this, Messages(messages_).cannotBookmarkAlbum());
         return;
     }
     if (bookmarks_.BookmarkCount() == Bookmarks::MaxBookmarks) {
-        ShowPlainMessage(this, message_(10));
+        ShowPlainMessage(this, Messages(messages_).noMoreBookmarks());
         return;
     }
     const std::optional<std::string> caption =

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QListWidget>
-#include <functional>
 
 #include "platform/modalwindow.h"
 #include "platform/speedbutton.h"
@@ -15,9 +14,9 @@ class SongLibrary;
 // main song list, deletes the selected bookmark.
 class TBookmarksWin : public ModalWindow {
 public:
-    // `message` gives the message texts by entry number.
+    // `messages` are the main window's message texts.
     TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
-                  std::function<QString(int)> message);
+                  const QStringList& messages);
 
     QListWidget* ListBox1;
     SpeedButton* SpeedButton1;
@@ -35,7 +34,7 @@ protected:
 private:
     Bookmarks& bookmarks_;
     SongLibrary& library_;
-    std::function<QString(int)> message_;
+    const QStringList& messages_;
 };
 
 }  // namespace cantrix

@@ -17,7 +17,6 @@ namespace cantrix {
 
 // The filter of the language file dialogs.
 inline constexpr std::string_view kLanguageFileFilter = "Tallowmere Language Files (*.LNG)";
-inline constexpr std::string_view kLanguageFilePattern = "*.lng";
 
 // The code page a comment line declares: "//", optional blanks, "Code page:"
 // in any letter case, optional blanks, digits (e.g. "// Code page: 1251"),

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <cstring>
 
+#include "lang/messages.h"
 #include "library/search.h"
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
@@ -34,11 +35,11 @@ QCheckBox* bareBox(QWidget* parent, QPoint at, bool checked) {
 }  // namespace
 
 TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongLibrary& library, const AppSettings& settings,
-                                 std::function<QString(int)> message)
+                                 const QStringList& messages)
     : ModalWindow(owner, QSize(425, 148)),
       library_(library),
       settings_(settings),
-      message_(std::move(message)) {
+      messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Search")));
     QImage tile;
     if (LoadJpegResource(QStringLiteral("FINDBACK"), tile)) {
@@ -170,7 +171,7 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
         song = match.song;
     }
     if (!found) {
-        ShowPlainMessage(this, message_(7) + s + message_(8));
+        ShowPlainMessage(this, Messages(messages_).nothingFound(s));
         Edit1->selectAll();
         return;
     }

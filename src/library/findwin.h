@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <functional>
 #include <string>
 
 #include "platform/modalwindow.h"
@@ -20,9 +19,9 @@ struct AppSettings;
 // highlighted on the page.
 class TCantrixFindWin : public ModalWindow {
 public:
-    // `message` gives the message texts by entry number.
+    // `messages` are the main window's message texts.
     TCantrixFindWin(QWidget* owner, SongLibrary& library, const AppSettings& settings,
-                    std::function<QString(int)> message);
+                    const QStringList& messages);
 
     QLabel* Label4;
     QLabel* Label1;
@@ -54,7 +53,7 @@ protected:
 private:
     SongLibrary& library_;
     const AppSettings& settings_;
-    std::function<QString(int)> message_;
+    const QStringList& messages_;
 };
 
 }  // namespace cantrix

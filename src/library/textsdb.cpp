@@ -155,6 +155,25 @@ bool AlbumLineMatches(std::string_view line, std::string_view value) {
            (after < line.size() && line[after] == ',') || after == line.size();
 }
 
+void AddAlbumGroup(std::string_view value, const AlbumLines& lines,
+                   const std::vector<std::string>& titleIndex, std::vector<std::string>& list) {
+    list.push_back(std::string(kAlbumPrefix).append(value));
+    // Album lines repeat a lot: each distinct line is matched once.
+    std::vector<char> matches(lines.distinct.size(), 0);
+    for (const AlbumLines::Occurrence& o : lines.occurrences) {
+        char& m = matches[static_cast<std::size_t>(o.line)];
+        if (m == 0) {
+            m = AlbumLineMatches(lines.distinct[static_cast<std::size_t>(o.line)], value) ? 1 : 2;
+        }
+        // A line before the first separator, or of a song the index does not
+        // hold, belongs to no listed song.
+        if (m == 1 && o.song >= 1 && static_cast<std::size_t>(o.song) <= titleIndex.size()) {
+            list.push_back(std::string(kAlbumEntryIndent)
+                               .append(titleIndex[static_cast<std::size_t>(o.song) - 1]));
+        }
+    }
+}
+
 ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries) {
@@ -162,12 +181,9 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
     if (r != ReadResult::Ok) {
         return r;
     }
-    // Album lines repeat a lot, so the groups a line belongs to are worked
-    // out once per distinct line.
-    std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> groupsOfLine;
-    std::vector<std::vector<int>> songsOfGroup(groups.size());
-    const std::vector<int>* pending = nullptr;  // groups of the line read last
-    int pendingSong = 0;
+    AlbumLines lines;
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> indexOfLine;
+    bool pending = false;  // the line read last is an album line
     int separators = 0;
     std::string scratch;
     std::string_view block;
@@ -176,13 +192,9 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
             const std::size_t end = lineEnd(block, pos);
             const std::string_view raw = block.substr(pos, end - pos);
             pos = end + 1;
-            // The line before this one was not the last line of the file.
-            if (pending != nullptr) {
-                for (int g : *pending) {
-                    songsOfGroup[static_cast<std::size_t>(g)].push_back(pendingSong);
-                }
-                pending = nullptr;
-            }
+            // The last line of the file is never examined: an album line
+            // counts once another line follows it.
+            pending = false;
             const char first = raw.empty() ? '\0' : raw[0];
             if ((first == '-' || first == '\r') && isSeparator(raw)) {
                 ++separators;
@@ -195,34 +207,26 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
             if (!startsWith(line, kAlbumPrefix)) {
                 continue;
             }
-            auto it = groupsOfLine.find(line);
-            if (it == groupsOfLine.end()) {
-                std::vector<int> matching;
-                for (std::size_t g = 0; g < groups.size(); ++g) {
-                    if (AlbumLineMatches(line, groups[g])) {
-                        matching.push_back(static_cast<int>(g));
-                    }
-                }
-                it = groupsOfLine.emplace(std::string(line), std::move(matching)).first;
+            auto it = indexOfLine.find(line);
+            if (it == indexOfLine.end()) {
+                lines.distinct.emplace_back(line);
+                it = indexOfLine
+                         .emplace(std::string(line), static_cast<int>(lines.distinct.size()) - 1)
+                         .first;
             }
-            if (!it->second.empty()) {
-                pending = &it->second;
-                pendingSong = separators;
-            }
+            lines.occurrences.push_back({separators, it->second});
+            pending = true;
         }
+    }
+    if (pending) {
+        lines.occurrences.pop_back();
     }
     if (in.failed()) {
         return ReadResult::ReadError;
     }
     std::vector<std::string> list;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        list.push_back(std::string(kAlbumPrefix).append(groups[g]));
-        for (int song : songsOfGroup[g]) {
-            if (song >= 1 && static_cast<std::size_t>(song) <= titleIndex.size()) {
-                list.push_back(std::string(kAlbumEntryIndent)
-                                   .append(titleIndex[static_cast<std::size_t>(song) - 1]));
-            }
-        }
+    for (std::string_view value : groups) {
+        AddAlbumGroup(value, lines, titleIndex, list);
     }
     entries = std::move(list);
     return ReadResult::Ok;

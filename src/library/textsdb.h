@@ -51,6 +51,24 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries);
 
+// The album lines of the file, as the album order reads them: every line
+// but the last that begins with "Album: ", with the song it belongs to (the
+// number of separators before it). Equal lines are kept once.
+struct AlbumLines {
+    std::vector<std::string> distinct;
+    struct Occurrence {
+        int song;
+        int line;  // index into `distinct`
+    };
+    std::vector<Occurrence> occurrences;  // in file order
+};
+
+// Appends one group to `list`: the header "Album: " + `value`, then
+// "   " + the title of every song whose album line matches the value, in
+// file order.
+void AddAlbumGroup(std::string_view value, const AlbumLines& lines,
+                   const std::vector<std::string>& titleIndex, std::vector<std::string>& list);
+
 // Whether the album line `line` puts its song into the group of `value`:
 // it starts with "Album: ", and the first occurrence of the value either makes
 // up the rest of the line, or is followed by a comma, or ends the line.

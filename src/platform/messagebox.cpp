@@ -1,6 +1,5 @@
 #include "platform/messagebox.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace cantrix {
@@ -15,7 +14,7 @@ QString forDisplay(QString text) {
 
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& text,
         QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), forDisplay(text), buttons,
+    QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), forDisplay(text), buttons,
                     parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec();

@@ -6,6 +6,9 @@ class QWidget;
 
 namespace cantrix {
 
+// The application's title: the caption of its message boxes.
+inline constexpr const char* kApplicationTitle = "The Cantrix";
+
 // The program's message boxes, all modal. Texts may break lines with CR.
 
 // Information: the application's title as caption, one OK button, no icon.

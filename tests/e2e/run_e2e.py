@@ -36,7 +36,7 @@ class XSession:
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
              "-nolisten", "tcp"],
-            pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+            pass_fds=[write_fd], stderr=open(os.path.join(tempfile.gettempdir(), "cantrix-xvfb.log"), "wb"))
         os.close(write_fd)
         number = b""
         while not number.endswith(b"\n"):
@@ -65,16 +65,23 @@ class XSession:
         return [w for w in self.run(*args).stdout.split() if w]
 
     def geometry(self, window):
+        """x, y, width, height; None for a window that has gone."""
         out = self.run("xdotool", "getwindowgeometry", "--shell", window).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        try:
+            return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        except KeyError:
+            return None
 
     def wait_window(self, name_regex, timeout):
+        """A visible window of that name; the splash, which carries the
+        program's name too, does not count."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            found = self.windows(name_regex=name_regex)
-            if found:
-                return found[0]
+            for window in self.windows(name_regex=name_regex):
+                geometry = self.geometry(window)
+                if geometry is not None and geometry[2:] != (500, 313):
+                    return window
             time.sleep(0.2)
         return None
 
@@ -114,7 +121,8 @@ def first_start(xs, program_dir, out_dir):
         splash = None
         while time.time() - started < 15 and splash is None:
             for w in xs.windows(class_name="Cantrix"):
-                if xs.geometry(w)[2:] == (500, 313):
+                geometry = xs.geometry(w)
+                if geometry is not None and geometry[2:] == (500, 313):
                     splash = w
             time.sleep(0.1)
         check(splash is not None, "a 500 x 313 splash window shows while loading")
@@ -137,14 +145,129 @@ def first_start(xs, program_dir, out_dir):
         check(list_text > 300, f"the song list is filled ({list_text} text pixels)")
         check(page_text > 300, f"a song page is shown ({page_text} text pixels)")
 
+        code = close(xs, proc, main)
+        check(code == 0, f"the Exit button ends the program (exit code {code})")
+
+
+def start(xs, home, name="^The Cantrix$", timeout=30):
+    log = open(os.path.join(tempfile.gettempdir(), "cantrix-e2e.log"), "ab")
+    proc = subprocess.Popen([os.path.join(home, "Cantrix")], env=xs.env, cwd=home,
+                            stdout=log, stderr=log)
+    window = xs.wait_window(name, timeout)
+    if window is None:
+        xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-e2e-failed-start.png"))
+        if os.environ.get("CANTRIX_E2E_DEBUG"):
+            print("exit status:", proc.poll())
+            print(subprocess.run(["gdb", "-p", str(proc.pid), "-batch", "-ex", "thread apply all bt 30"],
+                                 capture_output=True, text=True).stdout[-6000:])
+        proc.kill()
+    else:
+        time.sleep(1.0)
+    return proc, window
+
+
+def close(xs, proc, window):
+    """Clicks "Exit", which keeps its distance to the bottom right corner."""
+    geometry = xs.geometry(window)
+    if geometry is not None:
+        width, height = geometry[2:]
+        xs.run("xdotool", "mousemove", "--window", window, str(width - 41), str(height - 20),
+               "click", "1")
+    try:
+        return proc.wait(15)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return None
+
+
+def settings_of(home):
+    with open(os.path.join(home, "Cantrix.dat"), "rb") as f:
+        return f.read().split(b"\r\n")
+
+
+def choices_survive_a_restart(xs, program_dir, out_dir):
+    """Size, sort order and selected song, set with the mouse, come back."""
+    print("Choices survive a restart", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        xs.run("xdotool", "windowsize", "--sync", main, "600", "520")
+        time.sleep(0.5)
+        x, y, width, height = xs.geometry(main)
+        # The sort group keeps its distance to the bottom edge (the window
+        # holds the menu bar and the 405 pixels high design client area):
+        # its second item, "Albums", is 18 pixels above the bottom.
+        xs.run("xdotool", "mousemove", "--window", main, "16", str(height - 18), "click", "1")
+        time.sleep(0.5)
+        xs.run("xdotool", "mousemove", "--window", main, "60", "220", "click", "1")
+        time.sleep(0.5)
+        before = xs.screenshot(os.path.join(out_dir, "before-restart.png"))
+        check(close(xs, proc, main) == 0, "the program ends")
+        saved = settings_of(home)
+        check(saved[7] == b"NSort:F", f"the album order is saved ({saved[7]!r})")
+        check(saved[8] != b"LSN:0", f"the clicked row is saved ({saved[8]!r})")
+        check(saved[0] == b"BWW:608", f"the width is saved ({saved[0]!r})")
+
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears again"):
+            return
+        x2, y2, width2, height2 = xs.geometry(main)
+        check((width2, height2) == (width, height),
+              f"the window has its size again ({width2} x {height2})")
+        xs.screenshot(os.path.join(out_dir, "after-restart.png"))
+        check(close(xs, proc, main) == 0, "the program ends again")
+        check(settings_of(home) == saved, "the settings file is written back unchanged")
+
+
+def languages_and_search(xs, program_dir, out_dir):
+    """Both languages show; SPACE opens the search, which finds lyrics."""
+    print("Languages and search", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        close(xs, proc, main)
+        lines = settings_of(home)
+        lines[6] = b"SplSec:0"
+        with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
+            f.write(b"\r\n".join(lines))
+
+        proc, main = start(xs, home)
+        xs.screenshot(os.path.join(out_dir, "english.png"))
         xs.run("xdotool", "windowactivate", "--sync", main)
-        xs.run("xdotool", "key", "--window", main, "alt+F4")
-        try:
-            code = proc.wait(15)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            code = None
-        check(code == 0, f"closing the window ends the program (exit code {code})")
+        xs.run("xdotool", "key", "--window", main, "space")
+        find = xs.wait_window("^The Cantrix - Search$", 10)
+        if check(find is not None, "SPACE opens the search window"):
+            xs.run("xdotool", "windowactivate", "--sync", find)
+            xs.run("xdotool", "type", "--window", find, "ghost")
+            time.sleep(0.3)
+            xs.screenshot(os.path.join(out_dir, "search-window.png"))
+            xs.run("xdotool", "key", "--window", find, "Return")
+            time.sleep(1.0)
+            check(not xs.windows(name_regex="^The Cantrix - Search$"),
+                  "a found song closes the search window")
+            shot = xs.screenshot(os.path.join(out_dir, "search-found.png"))
+        close(xs, proc, main)
+
+        lines = settings_of(home)
+        lines[11] = b"LangFile:Lang\\Russian.lng"
+        with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
+            f.write(b"\r\n".join(lines))
+        proc, main = start(xs, home)
+        if check(main is not None, "the program starts in Russian"):
+            xs.screenshot(os.path.join(out_dir, "russian.png"))
+            xs.run("xdotool", "key", "--window", main, "space")
+            find = xs.wait_window("^The Cantrix - .*", 10)
+            title = xs.run("xdotool", "getwindowname", find).stdout.strip() if find else ""
+            check(title == "The Cantrix - Поиск", f"the search window has its Russian caption ({title})")
+            xs.screenshot(os.path.join(out_dir, "russian-search.png"))
+            if find:
+                xs.run("xdotool", "key", "--window", find, "Escape")
+            time.sleep(0.3)
+            close(xs, proc, main)
 
 
 def main():
@@ -156,6 +279,8 @@ def main():
     xs = XSession()
     try:
         first_start(xs, args.program_dir, args.out)
+        choices_survive_a_restart(xs, args.program_dir, args.out)
+        languages_and_search(xs, args.program_dir, args.out)
     finally:
         xs.close()
     if FAILURES:

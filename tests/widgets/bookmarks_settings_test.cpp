@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QMenu>
 #include <sys/stat.h>
+#include <QMenu>
 
 #include "app/programwindows.h"
 #include "companions/bookmarks.h"
@@ -57,10 +57,10 @@ TEST(Bookmarks, AddingAndDeletingKeepsTheMenuAndTheSeparator) {
     p.add(4);
     p.add(0);
     p.add(4);  // the same song twice gives two bookmarks
-    EXPECT_EQ(p.menu(), (QStringList{p.ui().Define1->text(), QStringLiteral("-"),
-                                     QStringLiteral("5) Homecoming"),
-                                     QStringLiteral("1) Wake Up, Callow Bay"),
-                                     QStringLiteral("5) Homecoming")}));
+    EXPECT_EQ(
+        p.menu(),
+        (QStringList{p.ui().Define1->text(), QStringLiteral("-"), QStringLiteral("5) Homecoming"),
+                     QStringLiteral("1) Wake Up, Callow Bay"), QStringLiteral("5) Homecoming")}));
     EXPECT_EQ(p.manager().ListBox1->count(), 3);
     EXPECT_TRUE(p.manager().SpeedButton2->isEnabled());
     EXPECT_EQ(p.main().bookmarks().item(1)->icon().isNull(), false);
@@ -88,7 +88,8 @@ TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
     p.ui().RadioGroup1->setItemIndex(1);
     // "Cheap Guitar" (song 15) is listed under two albums.
     const std::vector<std::string>& items = p.ui().ListBox1->items();
-    const int first = static_cast<int>(std::find(items.begin(), items.end(), "   Cheap Guitar") - items.begin());
+    const int first =
+        static_cast<int>(std::find(items.begin(), items.end(), "   Cheap Guitar") - items.begin());
     p.ui().Define1->trigger();
     p.add(first);
     EXPECT_EQ(p.menu().value(2), QStringLiteral("15) Cheap Guitar"));
@@ -197,7 +198,8 @@ TEST(Settings, MoreThanOneHundredSavedBookmarksAreCutWithOneMessage) {
             s.bookmarks.push_back(std::to_string(i) + ") x");
         }
     }));
-    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Sorry, but you can't make more bookmarks")});
+    EXPECT_EQ(answers.texts,
+              QStringList{QStringLiteral("Sorry, but you can't make more bookmarks")});
     EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
     EXPECT_EQ(p.menu().size(), 102);
 }
@@ -209,7 +211,8 @@ TEST(Settings, ADamagedFileBringsBackTheDefaultsAndKeepsTheBookmarks) {
     });
     damaged.replace(damaged.find("TA:C"), 4, "TA:Q");
     Program p(damaged);
-    EXPECT_EQ(p.main().bookmarks().captions(), (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
+    EXPECT_EQ(p.main().bookmarks().captions(),
+              (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
     EXPECT_EQ(p.ui().splitterPosition(), 161);  // kept its start-up value
     const std::string rewritten = p.dir.read(QStringLiteral("Cantrix.dat"));
     EXPECT_NE(rewritten.find("TA:C\r\nSplSec:3\r\n"), std::string::npos);

@@ -167,8 +167,9 @@ TEST(SearchWindow, NothingFoundShowsTheMessageAroundTheSearchWords) {
         // Words only in an authors or an album line are not lyrics.
         t.run(mode == 0 ? QStringLiteral("Harbour") : QStringLiteral("Someone"), mode, true, true);
         ASSERT_EQ(answers.texts.size(), 1);
-        EXPECT_EQ(answers.texts[0],
-                  before + (mode == 0 ? QStringLiteral("Harbour") : QStringLiteral("Someone")) + after);
+        EXPECT_EQ(
+            answers.texts[0],
+            before + (mode == 0 ? QStringLiteral("Harbour") : QStringLiteral("Someone")) + after);
         EXPECT_EQ(answers.kinds[0], QStringLiteral("plain"));
         EXPECT_TRUE(t.find->isVisible());
         EXPECT_FALSE(t.main->isEnabled());

@@ -260,3 +260,41 @@ TEST(WordWrap, BothItemsAndTheScrollBarsFollow) {
 
 }  // namespace
 }  // namespace cantrix
+
+#include <QFontDialog>
+
+namespace cantrix {
+namespace {
+
+TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
+    Library lib(kTexts);
+    FontSpec before = lib.list.listFont();
+    before.color = RgbColor(10, 20, 30);
+    before.charset = kRussianCharset;
+    lib.list.setListFont(before);
+    test::ModalAnswerer answers;
+    answers.then([](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        QFont chosen(QStringLiteral("Liberation Serif"));
+        chosen.setPointSize(12);
+        chosen.setItalic(true);
+        dialog->setCurrentFont(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    lib.library.Change1Click();
+    const FontSpec after = lib.list.listFont();
+    EXPECT_EQ(after.name, "Liberation Serif");
+    EXPECT_EQ(after.size(), 12);
+    EXPECT_TRUE(after.italic);
+    EXPECT_FALSE(after.bold);
+    // What the dialog does not choose stays.
+    EXPECT_EQ(after.color, before.color);
+    EXPECT_EQ(after.charset, kRussianCharset);
+    // Cancelled: nothing changes.
+    lib.library.Change1Click();
+    EXPECT_EQ(lib.list.listFont(), after);
+}
+
+}  // namespace
+}  // namespace cantrix

@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("The Cantrix"));
     cantrix::InstallFontSubstitutes();
     QApplication::setFont(cantrix::ToQFont(cantrix::FontSpec{}));
     ::testing::InitGoogleTest(&argc, argv);
