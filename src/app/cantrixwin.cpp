@@ -120,10 +120,10 @@ void TCantrixWin::FormCreate() {
     LastLayoutWidth = outerWidth();
     LastLayoutHeight = outerHeight();
     PlayerTitles.clear();
-    settings_.CaptionFont = FontSpec{};
-    settings_.AuthorsFont = FontSpec{};
-    settings_.AlbumFont = FontSpec{};
-    settings_.TextFont = FontSpec{};
+    settings_.CaptionFont = WinFont{};
+    settings_.AuthorsFont = WinFont{};
+    settings_.AlbumFont = WinFont{};
+    settings_.TextFont = WinFont{};
 
     library_ = std::make_unique<SongLibrary>(
         ProgramDir_,

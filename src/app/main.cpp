@@ -2,8 +2,8 @@
 #include <QFile>
 
 #include "app/programwindows.h"
-#include "platform/fontspec.h"
 #include "platform/qtfont.h"
+#include "platform/winfont.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Cantrix"));
     // The windows are laid out in pixels for this font.
     cantrix::InstallFontSubstitutes();
-    QApplication::setFont(cantrix::ToQFont(cantrix::FontSpec{}));
+    QApplication::setFont(cantrix::ToQFont(cantrix::WinFont{}));
     app.setQuitOnLastWindowClosed(false);
 
     // Everything is read from the executable's own directory.

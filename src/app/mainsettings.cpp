@@ -41,7 +41,7 @@ public:
     void setAdvancedMenus(bool on) override { w_.settings_.AdvancedMenus = on; }
     void setFollowPlayer(bool on) override { w_.settings_.FollowPlayer = on; }
     void setLangFile(const std::string& path) override { w_.settings_.LangFile = path; }
-    FontSpec& pageFont(int which) override {
+    WinFont& pageFont(int which) override {
         switch (which) {
             case 0:
                 return w_.settings_.CaptionFont;
@@ -53,7 +53,7 @@ public:
                 return w_.settings_.TextFont;
         }
     }
-    void setSongListFont(const FontSpec& font) override {
+    void setSongListFont(const WinFont& font) override {
         w_.ui_.ListBox1->setListFont(font);
         w_.bookmarks_->refreshCaptions();
     }
@@ -130,7 +130,7 @@ bool TCantrixWin::SaveSettings() {
 }
 
 bool TCantrixWin::ResetSettings() {
-    const FontSpec pageFont = ui_.RichEdit1->baseFont();
+    const WinFont pageFont = ui_.RichEdit1->baseFont();
     settings_.CaptionFont = pageFont;
     settings_.AuthorsFont = pageFont;
     settings_.AlbumFont = pageFont;

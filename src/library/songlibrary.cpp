@@ -200,7 +200,7 @@ void SongLibrary::ListBox1Click() {
 
 void SongLibrary::Change1Click() {
     bool ok = false;
-    const FontSpec current = ui_.ListBox1->listFont();
+    const WinFont current = ui_.ListBox1->listFont();
     const QFont chosen = QFontDialog::getFont(&ok, ToQFont(current), dialogParent_);
     if (ok) {
         ui_.ListBox1->setListFont(FromQFont(chosen, current));

@@ -80,7 +80,7 @@ void SongListView::setSelectedRow(int row) {
     bySelf_ = false;
 }
 
-void SongListView::setListFont(const FontSpec& font) {
+void SongListView::setListFont(const WinFont& font) {
     font_ = font;
     setFont(ToQFont(font));
     QPalette pal = palette();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 namespace cantrix {
 
@@ -55,8 +55,8 @@ public:
     // A row outside the list leaves no row selected.
     void setSelectedRow(int row);
 
-    const FontSpec& listFont() const { return font_; }
-    void setListFont(const FontSpec& font);
+    const WinFont& listFont() const { return font_; }
+    void setListFont(const WinFont& font);
 
 signals:
     void userSelected();
@@ -69,7 +69,7 @@ protected:
 
 private:
     SongListModel model_;
-    FontSpec font_;
+    WinFont font_;
     bool bySelf_ = false;
     bool keyMoved_ = false;
 };

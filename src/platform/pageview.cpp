@@ -54,7 +54,7 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     document()->setDocumentMargin(2);
     setWordWrap(true);
     setBothScrollBars(false);
-    setBaseFont(FontSpec{});
+    setBaseFont(WinFont{});
 }
 
 void PageView::hideView() {
@@ -185,7 +185,7 @@ int PageView::selLength() const {
     return toPagePosition(c.selectionEnd()) - toPagePosition(c.selectionStart());
 }
 
-QTextCharFormat PageView::formatOf(const FontSpec& font) const {
+QTextCharFormat PageView::formatOf(const WinFont& font) const {
     QTextCharFormat f = ToCharFormat(font, palette());
     f.setProperty(kCharset, font.charset);
     f.setProperty(kWinColor, font.color);
@@ -197,7 +197,7 @@ QTextCharFormat PageView::formatOf(const FontSpec& font) const {
     return f;
 }
 
-void PageView::applyFontToSelection(const FontSpec& font) {
+void PageView::applyFontToSelection(const WinFont& font) {
     if (lines_.empty()) {
         return;
     }
@@ -253,8 +253,8 @@ void PageView::applyFontToSelection(const FontSpec& font) {
     setTextCursor(c);
 }
 
-FontSpec PageView::attributesAt(int pos) const {
-    FontSpec f;
+WinFont PageView::attributesAt(int pos) const {
+    WinFont f;
     if (lines_.empty() || pos < 0 || pos >= textLength()) {
         return f;
     }
@@ -310,7 +310,7 @@ int PageView::alignmentOfLine(int i) const {
     return 0;
 }
 
-void PageView::setBaseFont(const FontSpec& font) {
+void PageView::setBaseFont(const WinFont& font) {
     base_ = font;
     setFont(ToQFont(font));
     setCurrentCharFormat(formatOf(font));

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 class QMenu;
 
@@ -52,16 +52,16 @@ public:
 
     // Copies colour, face name, character set, style, size and pitch of
     // `font` to the selected characters.
-    void applyFontToSelection(const FontSpec& font);
+    void applyFontToSelection(const WinFont& font);
     // The attributes of the character at page position `pos` (a break: of
     // its CR), and the character itself as displayed.
-    FontSpec attributesAt(int pos) const;
+    WinFont attributesAt(int pos) const;
     QChar displayedCharAt(int pos) const;
     int alignmentOfLine(int i) const;
 
     // The view's own font: text is appended in it.
-    void setBaseFont(const FontSpec& font);
-    const FontSpec& baseFont() const { return base_; }
+    void setBaseFont(const WinFont& font);
+    const WinFont& baseFont() const { return base_; }
 
     bool wordWrap() const { return wrap_; }
     void setWordWrap(bool on);
@@ -84,7 +84,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QTextCharFormat formatOf(const FontSpec& font) const;
+    QTextCharFormat formatOf(const WinFont& font) const;
     int lineAtPagePosition(int pos) const;
     int docEnd() const;
 
@@ -92,7 +92,7 @@ private:
     std::vector<int> pageStart_;  // page position of each line's first character
     std::vector<int> docStart_;   // document position of the same
     int align_ = 0;
-    FontSpec base_;
+    WinFont base_;
     bool shown_ = true;
     bool wrap_ = true;
     bool bothBars_ = false;

@@ -93,8 +93,8 @@ void InstallFontSubstitutes() {
                                                                QStringLiteral("DejaVu Sans Mono")});
 }
 
-QString FaceName(const FontSpec& spec) {
-    return CodePage::ansi().decode(spec.name);
+QString FaceName(const WinFont& winFont) {
+    return CodePage::ansi().decode(winFont.name);
 }
 
 QColor ToQColor(WinColor color, const QPalette& palette) {
@@ -111,63 +111,63 @@ QColor ToQColor(WinColor color, const QPalette& palette) {
                   static_cast<int>((bits >> 16) & 0xFF));
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QString face = FaceName(spec);
+QFont ToQFont(const WinFont& winFont) {
+    QString face = FaceName(winFont);
     QFont font(face);
-    font.setStyleHint(styleHintOfFace(face, spec.pitch));
-    if (spec.pitch == FontPitch::Fixed) {
+    font.setStyleHint(styleHintOfFace(face, winFont.pitch));
+    if (winFont.pitch == FontPitch::Fixed) {
         font.setFixedPitch(true);
     }
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
-    if (spec.height < 0) {
-        font.setPixelSize(-spec.height);
-    } else if (spec.height > 0) {
+    font.setBold(winFont.bold);
+    font.setItalic(winFont.italic);
+    font.setUnderline(winFont.underline);
+    font.setStrikeOut(winFont.strikeOut);
+    if (winFont.height < 0) {
+        font.setPixelSize(-winFont.height);
+    } else if (winFont.height > 0) {
         // A positive height is the cell height, internal leading included.
-        font.setPixelSize(spec.height);
+        font.setPixelSize(winFont.height);
         QFontMetricsF m(font);
         qreal cell = m.ascent() + m.descent();
         if (cell > 0) {
             font.setPixelSize(
-                std::max(1, static_cast<int>(std::lround(spec.height * spec.height / cell))));
+                std::max(1, static_cast<int>(std::lround(winFont.height * winFont.height / cell))));
         }
     }
     return font;
 }
 
-QTextCharFormat ToCharFormat(const FontSpec& spec, const QPalette& palette) {
+QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette) {
     QTextCharFormat f;
-    f.setForeground(ToQColor(spec.color, palette));
-    QString face = FaceName(spec);
+    f.setForeground(ToQColor(winFont.color, palette));
+    QString face = FaceName(winFont);
     f.setFontFamilies(QStringList{face});
-    f.setFontStyleHint(styleHintOfFace(face, spec.pitch));
-    f.setFontWeight(spec.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(spec.italic);
-    f.setFontUnderline(spec.underline);
-    f.setFontStrikeOut(spec.strikeOut);
+    f.setFontStyleHint(styleHintOfFace(face, winFont.pitch));
+    f.setFontWeight(winFont.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(winFont.italic);
+    f.setFontUnderline(winFont.underline);
+    f.setFontStrikeOut(winFont.strikeOut);
     // Whole points, as a rich-text view holds them, shown at 96 pixels per inch.
-    int points = std::max(1, spec.size());
+    int points = std::max(1, winFont.size());
     f.setProperty(QTextFormat::FontPixelSize, MulDiv(points, kPixelsPerInch, 72));
-    f.setFontFixedPitch(spec.pitch == FontPitch::Fixed);
+    f.setFontFixedPitch(winFont.pitch == FontPitch::Fixed);
     return f;
 }
 
-FontSpec FromQFont(const QFont& font, const FontSpec& base) {
-    FontSpec spec = base;
-    spec.name = CodePage::ansi().encode(font.family());
+WinFont FromQFont(const QFont& font, const WinFont& base) {
+    WinFont winFont = base;
+    winFont.name = CodePage::ansi().encode(font.family());
     if (font.pixelSize() > 0) {
-        spec.height = -font.pixelSize();
+        winFont.height = -font.pixelSize();
     } else {
-        spec.setSize(static_cast<int>(std::lround(font.pointSizeF())));
+        winFont.setSize(static_cast<int>(std::lround(font.pointSizeF())));
     }
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    spec.pitch = font.fixedPitch() ? FontPitch::Fixed : base.pitch;
-    return spec;
+    winFont.bold = font.bold();
+    winFont.italic = font.italic();
+    winFont.underline = font.underline();
+    winFont.strikeOut = font.strikeOut();
+    winFont.pitch = font.fixedPitch() ? FontPitch::Fixed : base.pitch;
+    return winFont;
 }
 
 }  // namespace cantrix

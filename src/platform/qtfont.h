@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 namespace cantrix {
 
@@ -18,18 +18,18 @@ void InstallFontSubstitutes();
 QColor ToQColor(WinColor color, const QPalette& palette = QPalette());
 
 // The face name for display (face names are stored in the ANSI code page).
-QString FaceName(const FontSpec& spec);
+QString FaceName(const WinFont& winFont);
 
 // The font on screen. Faces the machine lacks fall back through fontconfig;
-// the spec keeps its face name. The pixel height carries the size.
-QFont ToQFont(const FontSpec& spec);
+// the winFont keeps its face name. The pixel height carries the size.
+QFont ToQFont(const WinFont& winFont);
 
 // The character format of a page range in this font: the size in whole
 // points, rendered at 96 pixels per inch like the rest of the program.
-QTextCharFormat ToCharFormat(const FontSpec& spec, const QPalette& palette = QPalette());
+QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette = QPalette());
 
 // A font chosen in a font dialog, keeping what the dialog does not choose
 // (colour, character set) from `base`.
-FontSpec FromQFont(const QFont& font, const FontSpec& base);
+WinFont FromQFont(const QFont& font, const WinFont& base);
 
 }  // namespace cantrix

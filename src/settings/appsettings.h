@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 namespace cantrix {
 
 // The user's choices that the main window keeps in memory and the settings
 // file stores.
 struct AppSettings {
-    FontSpec CaptionFont;
-    FontSpec AuthorsFont;
-    FontSpec AlbumFont;
-    FontSpec TextFont;
+    WinFont CaptionFont;
+    WinFont AuthorsFont;
+    WinFont AlbumFont;
+    WinFont TextFont;
     int TextAlign = 1;  // 0 left, 1 centre, 2 right
     int SplashSeconds = 3;
     bool AdvancedMenus = true;

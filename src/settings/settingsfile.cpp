@@ -126,7 +126,7 @@ const char* PitchText(FontPitch pitch) {
 
 }  // namespace
 
-void WriteFontSetting(const FontSpec& font, std::string& out) {
+void WriteFontSetting(const WinFont& font, std::string& out) {
     Line(out, "Size:", font.size());
     std::string style;
     if (font.bold) {
@@ -164,7 +164,7 @@ std::string FormatSettings(const SettingsSnapshot& s) {
     Line(out, "AdvM:", Flag(s.advancedMenus));
     Line(out, "WM:", Flag(s.followPlayer));
     Line(out, "LangFile:", s.langFile);
-    const std::pair<const char*, const FontSpec*> blocks[] = {
+    const std::pair<const char*, const WinFont*> blocks[] = {
         {"<CaptionFont>", &s.captionFont},   {"<AuthorsFont>", &s.authorsFont},
         {"<AlbumFont>", &s.albumFont},       {"<TextFont>", &s.textFont},
         {"<SongListFont>", &s.songListFont},
@@ -354,7 +354,7 @@ bool HasChar(std::string_view s, char c) {
 
 // Reads one font block (tag line and seven value lines) into `font`. A value
 // that does not parse leaves its attribute as it is.
-Step ReadFontSetting(SettingsLines& lines, FontSpec& font) {
+Step ReadFontSetting(SettingsLines& lines, WinFont& font) {
     Step step;
     if ((step = lines.readFixed()) != Step::Ok) {  // the tag line, not checked
         return step;
@@ -614,7 +614,7 @@ private:
                 return broken(step);
             }
         }
-        FontSpec listFont;
+        WinFont listFont;
         if ((step = ReadFontSetting(lines_, listFont)) != Step::Ok) {
             return broken(step);
         }

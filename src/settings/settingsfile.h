@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 namespace cantrix {
 
@@ -26,7 +26,7 @@ struct SettingsSnapshot {
     int selectedRow = -1;
     bool advancedMenus = true, followPlayer = true;
     std::string langFile;  // as it is to be written (already shortened by the caller)
-    FontSpec captionFont, authorsFont, albumFont, textFont, songListFont;
+    WinFont captionFont, authorsFont, albumFont, textFont, songListFont;
     std::vector<std::string> bookmarks;  // captions, in menu order
 };
 
@@ -34,7 +34,7 @@ struct SettingsSnapshot {
 // "<bookmarks>", the captions; CR LF after every line.
 std::string FormatSettings(const SettingsSnapshot& s);
 // The seven lines of one font block (the caller writes the tag line).
-void WriteFontSetting(const FontSpec& font, std::string& out);
+void WriteFontSetting(const WinFont& font, std::string& out);
 
 // Writes `bytes` to `path` so that a crash at any moment leaves either the old
 // complete file or the new complete one, never a partial or empty file: the
@@ -66,8 +66,8 @@ public:
     virtual void setFollowPlayer(bool on) = 0;
     virtual void setLangFile(const std::string& path) = 0;
     // 0 caption, 1 authors, 2 album, 3 text: the block is read into it in place.
-    virtual FontSpec& pageFont(int which) = 0;
-    virtual void setSongListFont(const FontSpec& font) = 0;
+    virtual WinFont& pageFont(int which) = 0;
+    virtual void setSongListFont(const WinFont& font) = 0;
     virtual void clearBookmarks() = 0;        // BookmarkCount := 0 (no menu items yet)
     virtual void addBookmarkSeparator() = 0;  // entry 0 of the table, caption "-"
     virtual void addBookmark(const std::string& caption) = 0;

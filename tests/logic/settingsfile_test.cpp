@@ -165,12 +165,12 @@ public:
         state.langFile = path;
         calls.push_back("lang=" + Abbrev(path));
     }
-    FontSpec& pageFont(int which) override {
-        FontSpec* fonts[] = {&state.captionFont, &state.authorsFont, &state.albumFont,
-                             &state.textFont};
+    WinFont& pageFont(int which) override {
+        WinFont* fonts[] = {&state.captionFont, &state.authorsFont, &state.albumFont,
+                            &state.textFont};
         return *fonts[which];
     }
-    void setSongListFont(const FontSpec& font) override {
+    void setSongListFont(const WinFont& font) override {
         state.songListFont = font;
         calls.push_back("listfont");
     }
@@ -186,7 +186,7 @@ public:
     void tooManyBookmarks() override { calls.push_back("toomany"); }
     bool resetSettings() override {
         calls.push_back("reset");
-        state.captionFont = state.authorsFont = state.albumFont = state.textFont = FontSpec();
+        state.captionFont = state.authorsFont = state.albumFont = state.textFont = WinFont();
         state.splashSeconds = 3;
         state.advancedMenus = true;
         state.followPlayer = true;
@@ -653,7 +653,7 @@ TEST(SettingsLoadTest, DamagedAndOddFiles) {
 }
 
 TEST(SettingsLoadTest, FontBlocks) {
-    FontSpec italicFixed;  // what the caption font holds before loading
+    WinFont italicFixed;  // what the caption font holds before loading
     italicFixed.italic = true;
     italicFixed.pitch = FontPitch::Fixed;
     italicFixed.color = RgbColor(9, 9, 9);
@@ -662,30 +662,30 @@ TEST(SettingsLoadTest, FontBlocks) {
 
     struct Row {
         const char* name;
-        std::vector<std::string> lines;         // the seven value lines of the caption block
-        std::function<void(FontSpec&)> expect;  // applied to italicFixed
+        std::vector<std::string> lines;        // the seven value lines of the caption block
+        std::function<void(WinFont&)> expect;  // applied to italicFixed
     };
     const Row rows[] = {
         {"all values",
          {"Size:12", "Style:bius", "Color:255", "Pitch:v", "Name: Courier  New ", "Height:-17",
           "Charset:204"},
-         [](FontSpec& f) {
+         [](WinFont& f) {
              f = {" Courier  New ", -17, true, true, true, true, 255, FontPitch::Variable, 204};
          }},
         {"height missing: the size decides",
          {"Size:12", "Style:", "Color:", "Pitch:", "Name:", "Height:abc", "Charset:"},
-         [](FontSpec& f) {
+         [](WinFont& f) {
              f.name = "";
              f.height = -16;
          }},
         {"nothing parses: all kept",
          {"Size:x", "Style:xyz BIUS", "Color:abc", "Pitch:F", "Name:MS Sans Serif",
           "Height:", "Charset:256"},
-         [](FontSpec& f) { f.name = "MS Sans Serif"; }},
+         [](WinFont& f) { f.name = "MS Sans Serif"; }},
         {"style letters anywhere replace the style; pitch v over f over d",
          {"Size:8", "Style:x s-b", "Color:-2147483640", "Pitch:dfv", "Name:A", "Height:-11",
           "Charset:-1"},
-         [](FontSpec& f) {
+         [](WinFont& f) {
              f.bold = f.strikeOut = true;
              f.italic = false;
              f.pitch = FontPitch::Variable;
@@ -695,7 +695,7 @@ TEST(SettingsLoadTest, FontBlocks) {
          }},
         {"f over d",
          {"Size:8", "Style:u", "Color:$FF", "Pitch:df", "Name:A", "Height:11", "Charset:0"},
-         [](FontSpec& f) {
+         [](WinFont& f) {
              f.underline = true;
              f.italic = false;
              f.color = 255;
@@ -705,7 +705,7 @@ TEST(SettingsLoadTest, FontBlocks) {
          }},
         {"d alone",
          {"Size:8", "Style:", "Color:1", "Pitch:xd", "Name:A", "Height:-11", "Charset:255"},
-         [](FontSpec& f) {
+         [](WinFont& f) {
              f.pitch = FontPitch::Default;
              f.color = 1;
              f.name = "A";
@@ -722,10 +722,10 @@ TEST(SettingsLoadTest, FontBlocks) {
         RecordingTarget target;
         target.state.captionFont = italicFixed;
         ASSERT_EQ(Name(LoadBytes(Edited(edits), target).result), Name(LoadResult::Loaded));
-        FontSpec expected = italicFixed;
+        WinFont expected = italicFixed;
         row.expect(expected);
         EXPECT_EQ(target.state.captionFont, expected);
-        EXPECT_EQ(target.state.authorsFont, FontSpec());
+        EXPECT_EQ(target.state.authorsFont, WinFont());
     }
 
     // The song-list block is read into a new font, not into the list's own:
@@ -733,11 +733,11 @@ TEST(SettingsLoadTest, FontBlocks) {
     RecordingTarget target;
     ASSERT_EQ(Name(LoadBytes(Edited({{47, "Style:"}, {48, "Color:12"}}), target).result),
               Name(LoadResult::Loaded));
-    FontSpec expected = DefaultListFont();
+    WinFont expected = DefaultListFont();
     expected.bold = false;
     expected.color = 12;
     EXPECT_EQ(target.state.songListFont, expected);
-    EXPECT_EQ(target.state.textFont, FontSpec());
+    EXPECT_EQ(target.state.textFont, WinFont());
 }
 
 TEST(SettingsLoadTest, MissingEmptyOrUnreadableFile) {

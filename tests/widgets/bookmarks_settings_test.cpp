@@ -138,7 +138,7 @@ TEST(Settings, TheUsersChoicesSurviveARestart) {
         ui.layOutPanel(210);
         p.main().library().WordWrap1Click();
         ui.RadioGroup1->setItemIndex(1);
-        FontSpec listFont = ui.ListBox1->listFont();
+        WinFont listFont = ui.ListBox1->listFont();
         listFont.name = "Courier New";
         listFont.italic = true;
         ui.ListBox1->setListFont(listFont);

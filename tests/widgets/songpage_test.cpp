@@ -12,8 +12,8 @@
 namespace cantrix {
 namespace {
 
-FontSpec font(const char* name, int height, WinColor color) {
-    FontSpec f;
+WinFont font(const char* name, int height, WinColor color) {
+    WinFont f;
     f.name = name;
     f.height = height;
     f.color = color;
@@ -85,7 +85,7 @@ char expectedPart(const std::vector<std::string>& lines, int pos) {
     return part;
 }
 
-char partOf(const Library& lib, const FontSpec& f) {
+char partOf(const Library& lib, const WinFont& f) {
     if (f == lib.settings.CaptionFont)
         return 'C';
     if (f == lib.settings.AuthorsFont)
@@ -268,7 +268,7 @@ namespace {
 
 TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
     Library lib(kTexts);
-    FontSpec before = lib.list.listFont();
+    WinFont before = lib.list.listFont();
     before.color = RgbColor(10, 20, 30);
     before.charset = kRussianCharset;
     lib.list.setListFont(before);
@@ -283,7 +283,7 @@ TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     lib.library.Change1Click();
-    const FontSpec after = lib.list.listFont();
+    const WinFont after = lib.list.listFont();
     EXPECT_EQ(after.name, "Liberation Serif");
     EXPECT_EQ(after.size(), 12);
     EXPECT_TRUE(after.italic);

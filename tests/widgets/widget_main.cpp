@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "platform/fontspec.h"
 #include "platform/qtfont.h"
+#include "platform/winfont.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     cantrix::InstallFontSubstitutes();
-    QApplication::setFont(cantrix::ToQFont(cantrix::FontSpec{}));
+    QApplication::setFont(cantrix::ToQFont(cantrix::WinFont{}));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "platform/fontspec.h"
+#include "platform/winfont.h"
 
 #include <cstdint>
 
@@ -21,8 +21,8 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
-FontSpec DefaultListFont() {
-    FontSpec f;
+WinFont DefaultListFont() {
+    WinFont f;
     f.height = -13;
     f.bold = true;
     return f;

@@ -33,7 +33,7 @@ int MulDiv(int a, int b, int c);
 // A font as the settings file stores it. The pixel height is the primary
 // value; the point size follows from it (a negative height is the character
 // height without internal leading).
-struct FontSpec {
+struct WinFont {
     std::string name = "MS Sans Serif";  // face name, 8-bit text
     int height = -11;
     bool bold = false;
@@ -47,10 +47,10 @@ struct FontSpec {
     int size() const { return -MulDiv(height, 72, kPixelsPerInch); }
     void setSize(int points) { height = -MulDiv(points, kPixelsPerInch, 72); }
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const WinFont&) const = default;
 };
 
 // The song list's design font: bold, 10 points.
-FontSpec DefaultListFont();
+WinFont DefaultListFont();
 
 }  // namespace cantrix
