@@ -15,6 +15,7 @@
 
 #include "library/linereader.h"
 #include "library/search.h"
+#include "search_reference.h"
 
 namespace {
 
@@ -22,86 +23,8 @@ using cantrix::ReadResult;
 using cantrix::TextMatch;
 using cantrix::UpperTable;
 
-struct Outcome {
-    ReadResult result = ReadResult::Ok;
-    bool found = false;
-    TextMatch match;
-
-    bool operator==(const Outcome& o) const {
-        return result == o.result && found == o.found &&
-               (!found || (match.song == o.match.song && match.position == o.match.position));
-    }
-};
-
-// The rules read plainly: lines without CRs; separators count songs; three
-// header lines; lyric lines at their page positions; the first occurrence in
-// a line; taken after the start.
-Outcome Reference(std::string_view bytes, std::string_view s, int startSong, int startPosition,
-                  bool matchCase, const UpperTable& upper) {
-    if (bytes.empty()) {
-        return {ReadResult::Empty, false, {}};
-    }
-    if (s.empty()) {
-        return {};
-    }
-    const auto fold = [&](std::string_view text) {
-        std::string out;
-        for (char c : text) {
-            if (c != '\r') {
-                out.push_back(matchCase ? c
-                                        : static_cast<char>(upper[static_cast<unsigned char>(c)]));
-            }
-        }
-        return out;
-    };
-    std::string needle;
-    for (char c : s) {
-        needle.push_back(matchCase ? c : static_cast<char>(upper[static_cast<unsigned char>(c)]));
-    }
-    long long song = 0;
-    int inRecord = 0;
-    long long header = 0;
-    long long start = 0;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t lf = bytes.find('\n', from);
-        std::size_t to = lf == std::string_view::npos ? bytes.size() : lf;
-        std::string_view raw = bytes.substr(from, to - from);
-        from = to + 1;
-        std::string plain;
-        for (char c : raw) {
-            if (c != '\r') {
-                plain.push_back(c);
-            }
-        }
-        if (plain == "-") {
-            ++song;
-            inRecord = 0;
-            header = 0;
-            continue;
-        }
-        if (song == 0) {
-            continue;
-        }
-        const auto length = static_cast<long long>(plain.size());
-        if (inRecord < 3) {
-            header += length;
-            if (++inRecord == 3) {
-                start = header + 6;
-            }
-            continue;
-        }
-        std::size_t p = fold(raw).find(needle);
-        if (p != std::string::npos) {
-            long long r = start + static_cast<long long>(p);
-            if (song > startSong || (song == startSong && r > startPosition)) {
-                return {ReadResult::Ok, true, {static_cast<int>(song), static_cast<int>(r)}};
-            }
-        }
-        start += length + 2;
-    }
-    return {};
-}
+using Outcome = cantrix::test::SearchOutcome;
+using cantrix::test::ReferenceFindText;
 
 }  // namespace
 
@@ -131,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view s = rest.substr(0, textLength);
     const std::string_view file = rest.substr(textLength);
 
-    const Outcome expected = Reference(file, s, startSong, startPosition, matchCase, upper);
+    const Outcome expected = ReferenceFindText(file, s, startSong, startPosition, matchCase, upper);
     Outcome got;
     cantrix::LineReader in = cantrix::LineReader::fromBytes(file);
     got.result =

@@ -156,10 +156,6 @@ def start(xs, home, name="^The Cantrix$", timeout=30):
     window = xs.wait_window(name, timeout)
     if window is None:
         xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-e2e-failed-start.png"))
-        if os.environ.get("CANTRIX_E2E_DEBUG"):
-            print("exit status:", proc.poll())
-            print(subprocess.run(["gdb", "-p", str(proc.pid), "-batch", "-ex", "thread apply all bt 30"],
-                                 capture_output=True, text=True).stdout[-6000:])
         proc.kill()
     else:
         time.sleep(1.0)
@@ -185,6 +181,15 @@ def settings_of(home):
         return f.read().split(b"\r\n")
 
 
+def edit_settings(home, **lines):
+    """Replaces settings lines by their 0-based index, given as line_N."""
+    saved = settings_of(home)
+    for key, value in lines.items():
+        saved[int(key.split("_")[1])] = value
+    with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
+        f.write(b"\r\n".join(saved))
+
+
 def choices_survive_a_restart(xs, program_dir, out_dir):
     """Size, sort order and selected song, set with the mouse, come back."""
     print("Choices survive a restart", flush=True)
@@ -203,7 +208,7 @@ def choices_survive_a_restart(xs, program_dir, out_dir):
         time.sleep(0.5)
         xs.run("xdotool", "mousemove", "--window", main, "60", "220", "click", "1")
         time.sleep(0.5)
-        before = xs.screenshot(os.path.join(out_dir, "before-restart.png"))
+        xs.screenshot(os.path.join(out_dir, "before-restart.png"))
         check(close(xs, proc, main) == 0, "the program ends")
         saved = settings_of(home)
         check(saved[7] == b"NSort:F", f"the album order is saved ({saved[7]!r})")
@@ -230,10 +235,7 @@ def languages_and_search(xs, program_dir, out_dir):
         if not check(main is not None, "the main window appears"):
             return
         close(xs, proc, main)
-        lines = settings_of(home)
-        lines[6] = b"SplSec:0"
-        with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
-            f.write(b"\r\n".join(lines))
+        edit_settings(home, line_6=b"SplSec:0")
 
         proc, main = start(xs, home)
         xs.screenshot(os.path.join(out_dir, "english.png"))
@@ -252,10 +254,7 @@ def languages_and_search(xs, program_dir, out_dir):
             shot = xs.screenshot(os.path.join(out_dir, "search-found.png"))
         close(xs, proc, main)
 
-        lines = settings_of(home)
-        lines[11] = b"LangFile:Lang\\Russian.lng"
-        with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
-            f.write(b"\r\n".join(lines))
+        edit_settings(home, line_11=b"LangFile:Lang\\Russian.lng")
         proc, main = start(xs, home)
         if check(main is not None, "the program starts in Russian"):
             xs.screenshot(os.path.join(out_dir, "russian.png"))

@@ -1,4 +1,5 @@
 #include "library/search.h"
+#include "search_reference.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -96,28 +97,7 @@ TEST(TitleSearch, PrefixRulesStartAndCase) {
 // ---------------------------------------------------------------------------
 // Text search: helpers
 
-struct Outcome {
-    ReadResult result = ReadResult::Ok;
-    bool found = false;
-    TextMatch match;
-
-    bool operator==(const Outcome& o) const {
-        return result == o.result && found == o.found &&
-               (!found || (match.song == o.match.song && match.position == o.match.position));
-    }
-};
-
-void PrintTo(const Outcome& o, std::ostream* os) {
-    static const char* const names[] = {"Ok", "CannotOpen", "Empty", "ReadError"};
-    *os << names[static_cast<int>(o.result)];
-    if (o.result == ReadResult::Ok) {
-        if (o.found) {
-            *os << " song " << o.match.song << " position " << o.match.position;
-        } else {
-            *os << " no match";
-        }
-    }
-}
+using Outcome = test::SearchOutcome;
 
 Outcome Found(int song, int position) {
     return {ReadResult::Ok, true, {song, position}};
@@ -132,70 +112,8 @@ struct Query {
     UpperTable upper = AsciiUpperTable();
 };
 
-// The rules read plainly: split the file into lines, drop every CR, count the
-// separators, add up the lengths, and look for the text in every lyric line.
 Outcome ReferenceFindText(std::string_view bytes, const Query& q) {
-    if (bytes.empty()) {
-        return {ReadResult::Empty, false, {}};
-    }
-    if (q.s.empty()) {
-        return kNoMatch;
-    }
-    Lines lines;
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t lf = bytes.find('\n', from);
-        std::size_t to = lf == std::string_view::npos ? bytes.size() : lf;
-        std::string line;
-        for (char c : bytes.substr(from, to - from)) {
-            if (c != '\r') {
-                line.push_back(c);
-            }
-        }
-        lines.push_back(line);
-        from = to + 1;
-    }
-    const auto fold = [&](std::string text) {
-        if (!q.matchCase) {
-            for (char& c : text) {
-                c = static_cast<char>(q.upper[static_cast<unsigned char>(c)]);
-            }
-        }
-        return text;
-    };
-    const std::string needle = fold(q.s);
-    long long song = 0;
-    int lineInRecord = 0;
-    long long header = 0;
-    long long start = 0;
-    for (const std::string& line : lines) {
-        if (line == "-") {
-            ++song;
-            lineInRecord = 0;
-            header = 0;
-            continue;
-        }
-        if (song == 0) {
-            continue;  // nothing stands before the first separator
-        }
-        const auto length = static_cast<long long>(line.size());
-        if (lineInRecord < 3) {
-            header += length;
-            if (++lineInRecord == 3) {
-                start = header + 6;
-            }
-            continue;
-        }
-        std::size_t p = fold(line).find(needle);
-        if (p != std::string::npos) {
-            long long r = start + static_cast<long long>(p);
-            if (song > q.startSong || (song == q.startSong && r > q.startPosition)) {
-                return Found(static_cast<int>(song), static_cast<int>(r));
-            }
-        }
-        start += length + 2;
-    }
-    return kNoMatch;
+    return test::ReferenceFindText(bytes, q.s, q.startSong, q.startPosition, q.matchCase, q.upper);
 }
 
 std::string TempPath() {
