@@ -1,9 +1,6 @@
 // The main window's side of the settings file: what loading applies and
 // what saving collects.
 
-#include <QCoreApplication>
-#include <cstring>
-
 #include "app/cantrixwin.h"
 #include "companions/bookmarks.h"
 #include "library/songlibrary.h"
@@ -64,10 +61,7 @@ public:
         ShowPlainMessage(&w_, QStringLiteral("Sorry, but you can't make more bookmarks"));
     }
     bool resetSettings() override { return w_.ResetSettings(); }
-    void reportReadError(int error) override {
-        ShowErrorMessage(&w_, QCoreApplication::translate("TCantrixWin", "I/O error: %1")
-                                  .arg(QString::fromLocal8Bit(std::strerror(error))));
-    }
+    void reportReadError(int error) override { ShowReadError(&w_, error); }
     void applyGeometry(bool normalState, int width, int height, int splitterPosition) override {
         if (normalState && !w_.isMaximized()) {
             w_.setOuterSize(width, height);

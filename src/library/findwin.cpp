@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <cstring>
+#include <cerrno>
 
 #include "lang/messages.h"
 #include "library/search.h"
@@ -165,7 +165,7 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
             return;
         }
         if (r == ReadResult::ReadError) {
-            ShowErrorMessage(this, tr("The lyrics file could not be read."));
+            ShowReadError(this, EIO);
             return;
         }
         song = match.song;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFontDialog>
-#include <cstring>
 
 #include "library/albumgrouptable.h"
 #include "library/songlistview.h"
@@ -35,8 +34,7 @@ std::string SongLibrary::path(std::string_view fileName) const {
 }
 
 void SongLibrary::reportReadError(int error) const {
-    ShowErrorMessage(dialogParent_,
-                     tr("I/O error: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    ShowReadError(dialogParent_, error);
 }
 
 int SongLibrary::selectedSongNumber() const {

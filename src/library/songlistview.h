@@ -71,7 +71,6 @@ private:
     SongListModel model_;
     WinFont font_;
     bool bySelf_ = false;
-    bool keyMoved_ = false;
 };
 
 }  // namespace cantrix

@@ -1,6 +1,7 @@
 #include "platform/messagebox.h"
 
 #include <QMessageBox>
+#include <cstring>
 
 namespace cantrix {
 
@@ -33,6 +34,11 @@ bool AskYesNoCancel(QWidget* parent, const QString& text) {
 
 void ShowErrorMessage(QWidget* parent, const QString& text) {
     run(parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void ShowReadError(QWidget* parent, int error) {
+    ShowErrorMessage(
+        parent, QStringLiteral("I/O error: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 }  // namespace cantrix

@@ -18,5 +18,8 @@ void ShowPlainMessage(QWidget* parent, const QString& text);
 bool AskYesNoCancel(QWidget* parent, const QString& text);
 // An error: error icon, one OK button.
 void ShowErrorMessage(QWidget* parent, const QString& text);
+// A file that opened but could not be read: the system's text for `error`
+// (an errno value) in an error box.
+void ShowReadError(QWidget* parent, int error);
 
 }  // namespace cantrix

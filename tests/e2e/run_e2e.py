@@ -227,7 +227,7 @@ def choices_survive_a_restart(xs, program_dir, out_dir):
 
 
 def languages_and_search(xs, program_dir, out_dir):
-    """Both languages show; SPACE opens the search, which finds lyrics."""
+    """Both languages show; SPACE opens the search, which finds a title."""
     print("Languages and search", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
         home = copy_program(program_dir, tmp)
