@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "library/linereader.h"
+#include "io/linereader.h"
 #include "library/search.h"
 
 extern char** environ;

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/linereader.h"
 #include "lang/langfile.h"
-#include "library/linereader.h"
 
 namespace {
 

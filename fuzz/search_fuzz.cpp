@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/linereader.h"
+#include "io/linereader.h"
 #include "library/search.h"
 #include "search_reference.h"
 

@@ -2,7 +2,7 @@
 """Validate a Cantrix lyrics database (.lrb) against the album group table.
 
 Usage:
-    check_texts.py FILE.lrb [--table src/library/albumgrouptable.cpp] [--grammar-only]
+    check_texts.py FILE.lrb [--table src/core/library/albumgrouptable.cpp] [--grammar-only]
 
 Checks the line grammar of the file (separators, titles, album lines, CR LF
 line ends, closing separator), reads the 51 album values out of

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
-#include "platform/winfont.h"
+#include "settings/winfont.h"
 
 namespace cantrix {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "library/linereader.h"
+#include "io/linereader.h"
 
 #ifndef CANTRIX_DATA_DIR
 #error "CANTRIX_DATA_DIR must name the data directory of the source tree"

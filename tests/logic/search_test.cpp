@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "library/linereader.h"
+#include "io/linereader.h"
 #include "library/textsdb.h"
 
 namespace cantrix {

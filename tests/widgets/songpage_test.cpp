@@ -5,9 +5,9 @@
 
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
-#include "platform/pageview.h"
-#include "platform/radiogroup.h"
 #include "testsupport.h"
+#include "widgets/pageview.h"
+#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

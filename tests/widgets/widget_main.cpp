@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "platform/qtfont.h"
-#include "platform/winfont.h"
+#include "settings/winfont.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -1,0 +1,315 @@
+#include "app/cantrixwin.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <algorithm>
+
+#include "app/splash.h"
+#include "companions/bookmarks.h"
+#include "companions/bookmarkswin.h"
+#include "lang/langdialogs.h"
+#include "lang/langfile.h"
+#include "library/findwin.h"
+#include "library/songlibrary.h"
+#include "platform/bitmaps.h"
+#include "platform/jpeg.h"
+#include "widgets/messagebox.h"
+
+namespace cantrix {
+
+namespace {
+
+struct MenuImageResource {
+    const char* name;
+    QColor mask;
+};
+
+// The menu image list, by index, with the colour that is transparent in each.
+const MenuImageResource kMenuImages[kMenuImageCount] = {
+    {"MISONG", QColor(255, 0, 0)},
+    {"MISAVE", QColor(255, 0, 0)},
+    {"MISAVEMIDI", QColor(0, 0, 255)},
+    {"MIPRINT", QColor(255, 255, 0)},
+    {"MISTYLE", QColor(0, 128, 0)},
+    {"MIWWRAP", QColor(255, 0, 0)},
+    {"MISEARCH", QColor(255, 255, 255)},
+    {"MIINFO", QColor(255, 255, 0)},
+    {"MIEXIT", QColor(255, 255, 255)},
+    {"MICOPY", QColor(255, 255, 0)},
+    {"MICOPYALL", QColor(128, 128, 128)},
+    {"MIBOOKMARK", QColor(0, 128, 0)},
+    {"MIBOOKMARKINDEX", QColor(255, 255, 255)},
+    {"MILANG", QColor(255, 255, 255)},
+    {"MIEHELP", QColor(255, 255, 255)},
+    {"MIRHELP", QColor(255, 255, 255)},
+    {"MIMAIL", QColor(255, 0, 0)},
+    {"MIFORUM", QColor(255, 255, 255)},
+    {"MISITE", QColor(255, 255, 255)},
+    {"MIABOUT", QColor(255, 255, 255)},
+    {"MIFONT", QColor(255, 255, 255)},
+};
+
+}  // namespace
+
+TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(programDir)), ui_(this) {
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
+    setOuterSize(MainWindowUi::kClientWidth + MainWindowUi::kFrameWidth,
+                 MainWindowUi::kClientHeight + MainWindowUi::kFrameHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    Timer1.setInterval(1000);
+    Timer2.setInterval(1000);
+    ui_.TileImage1->installEventFilter(this);
+    wireHandlers();
+    FormCreate();
+}
+
+TCantrixWin::~TCantrixWin() {
+    FormDestroy();
+}
+
+void TCantrixWin::setSecondaryWindows(const SecondaryWindows& windows) {
+    windows_ = windows;
+}
+
+int TCantrixWin::outerWidth() const {
+    return ui_.TileImage1->width() + MainWindowUi::kFrameWidth;
+}
+
+int TCantrixWin::outerHeight() const {
+    return ui_.TileImage1->height() + MainWindowUi::kFrameHeight;
+}
+
+void TCantrixWin::setOuterSize(int width, int height) {
+    const int bar =
+        ui_.MainMenu1->isVisible() ? ui_.MainMenu1->height() : ui_.MainMenu1->sizeHint().height();
+    resize(width - MainWindowUi::kFrameWidth, height - MainWindowUi::kFrameHeight + bar);
+    // The client area takes its size and is laid out at once, also while the
+    // window is still hidden (a hidden widget gets its resize event later).
+    ui_.TileImage1->resize(width - MainWindowUi::kFrameWidth, height - MainWindowUi::kFrameHeight);
+    FormResize();
+}
+
+void TCantrixWin::loadPictures() {
+    ui_.SpeedButton4->setGlyph(GlyphPixmap(LoadBitmapResource(QStringLiteral("IPLAY")), true));
+    ui_.SpeedButton6->setGlyph(GlyphPixmap(LoadBitmapResource(QStringLiteral("IPAUSE")), true));
+    ui_.SpeedButton5->setGlyph(GlyphPixmap(LoadBitmapResource(QStringLiteral("ISTOP")), true));
+    ui_.SpeedButton7->setGlyph(GlyphPixmap(LoadBitmapResource(QStringLiteral("ISEEK")), false));
+    ui_.SpeedButton8->setGlyph(GlyphPixmap(LoadBitmapResource(QStringLiteral("IVOLUME")), false));
+    ui_.ImageList1.clear();
+    for (const MenuImageResource& image : kMenuImages) {
+        ui_.ImageList1.emplace_back(
+            MaskedPixmap(LoadBitmapResource(QLatin1String(image.name)), image.mask));
+    }
+    ui_.applyMenuImages();
+    QImage tile;
+    if (LoadJpegResource(QStringLiteral("BACKGROUND"), tile)) {
+        ui_.TileImage1->setTile(tile);
+    }
+}
+
+void TCantrixWin::FormCreate() {
+    splash_ = std::make_unique<TSplash>();
+    splash_->showNow();
+    loadPictures();
+    LastLayoutWidth = outerWidth();
+    LastLayoutHeight = outerHeight();
+    PlayerTitles.clear();
+    settings_.CaptionFont = WinFont{};
+    settings_.AuthorsFont = WinFont{};
+    settings_.AlbumFont = WinFont{};
+    settings_.TextFont = WinFont{};
+
+    library_ = std::make_unique<SongLibrary>(
+        ProgramDir_,
+        SongLibrary::Controls{ui_.ListBox1, ui_.RichEdit1, ui_.RadioGroup1, ui_.WordWrap1,
+                              ui_.WordWrap2},
+        settings_, this);
+    bookmarks_ = std::make_unique<Bookmarks>(
+        ui_.Options1, ui_.ImageList1.at(kMiBookmark), *library_,
+        [this](const std::string& caption) { return ui_.ListBox1->model().decode(caption); });
+    library_->LoadTitleIndex(kTextsFileName, true);
+    LoadSettings();
+
+    MessageTexts.clear();
+    recovery_ = std::make_unique<QtLanguageRecovery>(
+        [this]() -> QWidget* {
+            if (splash_ && splash_->isVisible()) {
+                return splash_.get();
+            }
+            return this;
+        },
+        [this](const std::string& path) { settings_.LangFile = path; });
+    Lang = std::make_unique<TLang>(ProgramDir_, settings_.LangFile, *recovery_);
+    Lang->Load();
+    FirstShow = true;
+
+    if (!InitVolumeControl()) {
+        ui_.Bevel2->setEnabled(false);
+        ui_.SpeedButton8->setEnabled(false);
+    }
+    MenuBarRight = 0;
+    UpdateMenuLook();
+    library_->ListBox1Click();
+
+    for (int i = 0; i < settings_.SplashSeconds; ++i) {
+        splash_->repaintNow();
+        QThread::msleep(1000);
+    }
+    splash_.reset();
+    if (settings_.FollowPlayer) {
+        Timer2.start();
+    } else {
+        Timer2.stop();
+    }
+}
+
+void TCantrixWin::FormDestroy() {
+    // A settings file that could not be written already said so.
+    if (!terminateRequested_) {
+        SaveSettings();
+    }
+    Lang.reset();
+    MessageTexts.clear();
+}
+
+void TCantrixWin::wireHandlers() {
+    connect(ui_.SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(ui_.Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    // Changing the order runs its handler also when code changes it (the
+    // settings loader does).
+    connect(ui_.RadioGroup1, &RadioGroup::clicked, this, [this] { library_->RadioGroup1Click(); });
+    connect(ui_.ListBox1, &SongListView::userSelected, this, [this] { library_->ListBox1Click(); });
+    connect(ui_.Change1, &QAction::triggered, this, [this] { library_->Change1Click(); });
+    connect(ui_.WordWrap1, &QAction::triggered, this, [this] { library_->WordWrap1Click(); });
+    connect(ui_.WordWrap2, &QAction::triggered, this, [this] { library_->WordWrap2Click(); });
+    connect(ui_.SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(ui_.Search1, &QAction::triggered, this, [this] { Search1Click(); });
+    connect(ui_.Search2, &QAction::triggered, this, [this] { Search2Click(); });
+    connect(ui_.ListBox1, &SongListView::spacePressed, this, [this] { ListBox1KeyPress(); });
+    connect(ui_.RichEdit1, &PageView::spacePressed, this, [this] { RichEdit1KeyPress(); });
+    connect(ui_.Define1, &QAction::triggered, this, [this] { Define1Click(); });
+    connect(ui_.AddSongTotheBookmarks1, &QAction::triggered, this,
+            [this] { AddSongTotheBookmarks1Click(); });
+    connect(ui_.Splitter1, &PanelSplitter::released, this, [this](int left) {
+        const int listLeft = ui_.Panel1->contentsRect().left();
+        ui_.layOutPanel(std::max(MainWindowUi::kSplitterMinSize, left - listLeft));
+        Splitter1Moved();
+    });
+}
+
+void TCantrixWin::openSearch() {
+    if (windows_.FindWin != nullptr && isEnabled()) {
+        windows_.FindWin->openModal();
+    }
+}
+
+void TCantrixWin::keyPressEvent(QKeyEvent* event) {
+    if (event->text() == QLatin1String(" ")) {
+        openSearch();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TCantrixWin::Define1Click() {
+    if (windows_.BookmarksWin != nullptr) {
+        windows_.BookmarksWin->openModal();
+    }
+}
+
+void TCantrixWin::AddSongTotheBookmarks1Click() {
+    Define1Click();
+}
+
+void TCantrixWin::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TCantrixWin::FormShow() {
+    if (!FirstShow) {
+        return;
+    }
+    if (Lang->Failed()) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    ApplyLanguage();
+    FirstShow = false;
+}
+
+void TCantrixWin::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+bool TCantrixWin::eventFilter(QObject* watched, QEvent* event) {
+    // The layout follows the client area, whatever height the menu bar takes.
+    if (watched == ui_.TileImage1 && event->type() == QEvent::Resize) {
+        FormResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TCantrixWin::FormResize() {
+    MainWindowUi& u = ui_;
+    const int w = outerWidth();
+    const int h = outerHeight();
+    const int dw = w - LastLayoutWidth;
+    const int dh = h - LastLayoutHeight;
+    if (LastLayoutWidth == 0) {
+        return;  // not created yet
+    }
+    u.SpeedButton4->move(w - 175, h - 102);
+    u.SpeedButton5->move(w - 63, h - 102);
+    u.SpeedButton6->move(w - 118, h - 102);
+    u.Bevel1->move(u.Bevel1->x(), h - 97);
+    u.SpeedButton7->move(u.SpeedButton7->x(), h - 96);
+    ResizeSeekBar(w - 284);
+    for (QWidget* c : {static_cast<QWidget*>(u.RadioGroup1), static_cast<QWidget*>(u.SpeedButton1),
+                       static_cast<QWidget*>(u.SpeedButton2), static_cast<QWidget*>(u.SpeedButton3),
+                       static_cast<QWidget*>(u.Label1), static_cast<QWidget*>(u.Bevel2),
+                       static_cast<QWidget*>(u.SpeedButton8)}) {
+        c->move(c->x(), c->y() + dh);
+    }
+    u.SpeedButton3->move(u.SpeedButton3->x() + dw, u.SpeedButton3->y());
+    u.Bevel2->resize(u.Bevel2->width() + dw, u.Bevel2->height());
+    u.Label1->setGeometry(u.Bevel2->x(), u.Label1->y(), u.Bevel2->width(), u.Label1->height());
+    RefreshVolumeThumb();
+    u.Panel1->resize(u.Panel1->width() + dw, u.Panel1->height() + dh);
+    const int listLeft = u.Panel1->contentsRect().left();
+    int listWidth = std::max(MainWindowUi::kSplitterMinSize, u.listWidth());
+    if (listLeft + listWidth + MainWindowUi::kSplitterWidth > u.Panel1->width() - 2) {
+        listWidth = u.Panel1->width() - MainWindowUi::kSplitterWidth - 2;
+    }
+    u.layOutPanel(listWidth);
+    LastLayoutWidth = w;
+    LastLayoutHeight = h;
+    u.RichEdit1->viewport()->update();
+}
+
+void TCantrixWin::Splitter1Moved() {
+    ui_.RichEdit1->viewport()->repaint();
+}
+
+void TCantrixWin::ResizeSeekBar(int width) {
+    ui_.Bevel1->resize(std::max(0, width), ui_.Bevel1->height());
+}
+
+void TCantrixWin::RefreshVolumeThumb() {}
+
+bool TCantrixWin::InitVolumeControl() {
+    return false;
+}
+
+void TCantrixWin::UpdateMenuLook() {}
+
+}  // namespace cantrix

@@ -1,0 +1,54 @@
+#include "app/splash.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/jpeg.h"
+#include "platform/qtfont.h"
+#include "widgets/messagebox.h"
+
+namespace cantrix {
+
+TSplash::TSplash()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setFixedSize(500, 313);
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(12250095));
+    setPalette(pal);
+    LoadJpegResource(QStringLiteral("SPLASH"), Image1_);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TSplash::showNow() {
+    show();
+    // The window must be mapped before it can be painted; wait for that
+    // (briefly), handling no user input meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    repaintNow();
+}
+
+void TSplash::repaintNow() {
+    repaint();
+}
+
+void TSplash::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!Image1_.isNull()) {
+        p.drawImage(0, 0, Image1_);
+    }
+}
+
+}  // namespace cantrix

@@ -1,0 +1,115 @@
+#include "companions/bookmarkswin.h"
+
+#include <QShowEvent>
+
+#include "companions/bookmarks.h"
+#include "lang/messages.h"
+#include "library/songlibrary.h"
+#include "library/songlistview.h"
+#include "platform/bitmaps.h"
+#include "platform/codepage.h"
+#include "platform/jpeg.h"
+#include "widgets/messagebox.h"
+
+namespace cantrix {
+
+namespace {
+
+SpeedButton* pictureButton(QWidget* parent, const char* picture, QRect place) {
+    auto* b = new SpeedButton(parent, QString(), true);
+    b->setGlyph(GlyphPixmap(LoadBitmapResource(QLatin1String(picture)), true));
+    b->setGeometry(place);
+    return b;
+}
+
+}  // namespace
+
+TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
+                             const QStringList& messages)
+    : ModalWindow(owner, QSize(313, 176), Border::FixedMinimizeOnly),
+      bookmarks_(bookmarks),
+      library_(library),
+      messages_(messages) {
+    setWindowTitle(captionOf(QStringLiteral("Manage Bookmarks")));
+    QImage tile;
+    if (LoadJpegResource(QStringLiteral("BOOKBACK"), tile)) {
+        client()->setTile(tile);
+    }
+    ListBox1 = new QListWidget(client());
+    ListBox1->setGeometry(2, 3, 308, 127);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SpeedButton1 = pictureButton(client(), "BMADD", QRect(2, 135, 97, 38));
+    SpeedButton2 = pictureButton(client(), "BMDELETE", QRect(104, 135, 100, 38));
+    SpeedButton3 = pictureButton(client(), "BMCLOSE", QRect(208, 135, 103, 38));
+    connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+}
+
+void TBookmarksWin::showEvent(QShowEvent* event) {
+    ModalWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TBookmarksWin::FormShow() {
+    ListBox1->clear();
+    for (const std::string& caption : bookmarks_.captions()) {
+        ListBox1->addItem(library_.list()->model().decode(caption));
+    }
+    if (ListBox1->count() == 0) {
+        SpeedButton2->setEnabled(false);
+    } else {
+        ListBox1->setCurrentRow(0);
+        SpeedButton2->setEnabled(true);
+    }
+}
+
+void TBookmarksWin::SpeedButton1Click() {
+    const SongListView& list = *library_.list();
+    const int row = list.selectedRow();
+    if (row < 0) {
+        return;  // nothing selected in the song list: nothing to bookmark
+    }
+    const std::string& entry = list.itemText(row);
+    if (entry.find("Album:") != std::string::npos) {
+        ShowPlainMessage(this, Messages(messages_).cannotBookmarkAlbum());
+        return;
+    }
+    if (bookmarks_.BookmarkCount() == Bookmarks::MaxBookmarks) {
+        ShowPlainMessage(this, Messages(messages_).noMoreBookmarks());
+        return;
+    }
+    const std::optional<std::string> caption =
+        BookmarkCaption(library_.byNames(), entry, library_.TitleIndex());
+    if (!caption) {
+        return;
+    }
+    if (bookmarks_.BookmarkCount() == 0) {
+        bookmarks_.addSeparator();
+    }
+    bookmarks_.addBookmark(*caption);
+    ListBox1->addItem(list.model().decode(*caption));
+    SpeedButton2->setEnabled(true);
+}
+
+void TBookmarksWin::SpeedButton2Click() {
+    const int d = ListBox1->currentRow();
+    if (d < 0 || ListBox1->selectedItems().isEmpty()) {
+        return;
+    }
+    delete ListBox1->takeItem(d);
+    bookmarks_.removeBookmark(d);
+    if (d > 0) {
+        ListBox1->setCurrentRow(d - 1);
+    } else {
+        ListBox1->setCurrentRow(-1);
+        ListBox1->clearSelection();
+    }
+    if (bookmarks_.BookmarkCount() == 0) {
+        SpeedButton2->setEnabled(false);
+    }
+}
+
+}  // namespace cantrix

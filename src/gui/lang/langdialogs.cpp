@@ -1,0 +1,27 @@
+#include "lang/langdialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include "widgets/messagebox.h"
+
+namespace cantrix {
+
+QtLanguageRecovery::QtLanguageRecovery(std::function<QWidget*()> parent,
+                                       std::function<void(const std::string&)> setLangFile)
+    : parent_(std::move(parent)), setLangFile_(std::move(setLangFile)) {}
+
+void QtLanguageRecovery::showError(const std::string& message) {
+    ShowErrorMessage(parent_(), QFile::decodeName(QByteArray::fromStdString(message)));
+}
+
+std::optional<std::string> QtLanguageRecovery::chooseLanguageFile() {
+    const QString file = QFileDialog::getOpenFileName(
+        parent_(), QString(), QString(), QStringLiteral("Tallowmere Language Files (*.LNG *.lng)"));
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(file).toStdString();
+}
+
+}  // namespace cantrix

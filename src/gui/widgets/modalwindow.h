@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "widgets/tiledpanel.h"
+
+namespace cantrix {
+
+// A secondary window that acts modally without a modal loop: opening it
+// disables the owner (the main window) and shows it modeless; closing it, by
+// any means, enables the owner again and hides it. It has no parent widget,
+// so that disabling the owner leaves it enabled; it stays above the owner.
+//
+// The client area is a tiled panel of fixed size, centred on the screen
+// when shown.
+class ModalWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border { Fixed, FixedMinimizeOnly };
+
+    ModalWindow(QWidget* owner, QSize clientSize, Border border = Border::Fixed);
+
+    TiledPanel* client() const { return client_; }
+    QWidget* owner() const { return owner_; }
+
+    // Disables the owner, then shows this window.
+    void openModal();
+    // Enables the owner, then hides this window.
+    void closeModal();
+
+    // The window caption shown as "The Cantrix - " and the window's own text.
+    static QString captionOf(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Runs when the window is closed by its close box or the window manager
+    // (closeModal() only hides it).
+    virtual void FormClose() {}
+
+private:
+    QWidget* owner_;
+    TiledPanel* client_;
+};
+
+}  // namespace cantrix

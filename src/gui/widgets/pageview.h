@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QTextEdit>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/winfont.h"
+
+class QMenu;
+
+namespace cantrix {
+
+// A read-only rich-text page built from 8-bit lines.
+//
+// Positions follow the classic rich-edit model: every line break counts two
+// positions, CR and LF, and the whole text is every line followed by CR LF.
+// The view maps them onto the document so that each visible character gets
+// exactly the attributes of the ranges it lies in; a break takes a range's
+// attributes when the range covers its CR. The lines are kept as bytes and
+// decoded for display with the code page of the character set of the font
+// that formats them.
+class PageView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+
+    // While hidden, filling and selecting do not repaint; showing repaints once.
+    void hideView();
+    void showView();
+    bool isViewShown() const { return shown_; }
+
+    void clearPage();
+    // 0 left, 1 centre, 2 right; applies to the lines appended afterwards.
+    void setParagraphAlignment(int align);
+    int paragraphAlignment() const { return align_; }
+    void appendLine(std::string_view line);
+    void appendLines(const std::vector<std::string>& lines);
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+    // Every line followed by CR LF.
+    std::string wholeText() const;
+    int textLength() const;
+
+    // Selection in page positions. A length of 0 puts the caret at `start`
+    // and scrolls it into view.
+    void select(int start, int length);
+    void selectAll();
+    int selStart() const;
+    int selLength() const;
+
+    // Copies colour, face name, character set, style, size and pitch of
+    // `font` to the selected characters.
+    void applyFontToSelection(const WinFont& font);
+    // The attributes of the character at page position `pos` (a break: of
+    // its CR), and the character itself as displayed.
+    WinFont attributesAt(int pos) const;
+    QChar displayedCharAt(int pos) const;
+    int alignmentOfLine(int i) const;
+
+    // The view's own font: text is appended in it.
+    void setBaseFont(const WinFont& font);
+    const WinFont& baseFont() const { return base_; }
+
+    bool wordWrap() const { return wrap_; }
+    void setWordWrap(bool on);
+    // Both scroll bars, or the vertical one only; either way always shown.
+    void setBothScrollBars(bool both);
+    bool bothScrollBars() const { return bothBars_; }
+
+    void setPopupMenu(QMenu* menu) { popup_ = menu; }
+
+    // Document positions of page positions, for the view's own use and tests.
+    int toDocumentPosition(int pos) const;
+    int toPagePosition(int docPos) const;
+
+signals:
+    void spacePressed();
+    void popupAboutToShow();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QTextCharFormat formatOf(const WinFont& font) const;
+    int lineAtPagePosition(int pos) const;
+    int docEnd() const;
+
+    std::vector<std::string> lines_;
+    std::vector<int> pageStart_;  // page position of each line's first character
+    std::vector<int> docStart_;   // document position of the same
+    int align_ = 0;
+    WinFont base_;
+    bool shown_ = true;
+    bool wrap_ = true;
+    bool bothBars_ = false;
+    // The page range of the last select(), which the document cannot hold
+    // when it covers the final break.
+    int selFromPage_ = 0;
+    int selToPage_ = 0;
+    QMenu* popup_ = nullptr;
+};
+
+}  // namespace cantrix
