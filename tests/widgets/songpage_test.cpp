@@ -298,3 +298,105 @@ TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
 
 }  // namespace
 }  // namespace cantrix
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace cantrix {
+namespace {
+
+// A page built in one edit reads back exactly as one built by appending its
+// lines and then giving each range its font through the selection.
+void expectSameAsSelectionBuilt(const std::vector<std::string>& lines,
+                                const std::vector<PageFontRange>& ranges, int align) {
+    WinFont base = font("Base Face", -15, RgbColor(1, 2, 3));
+    PageView stepwise;
+    stepwise.setBaseFont(base);
+    stepwise.clearPage();
+    stepwise.setParagraphAlignment(align);
+    stepwise.appendLines(lines);
+    for (const PageFontRange& r : ranges) {
+        stepwise.select(r.start, r.length);
+        stepwise.applyFontToSelection(r.font);
+    }
+    PageView onePass;
+    onePass.setBaseFont(base);
+    onePass.appendLine("left over from the page before");
+    onePass.setParagraphAlignment(align);
+    onePass.setPage(lines, ranges);
+
+    ASSERT_EQ(onePass.lineCount(), stepwise.lineCount());
+    ASSERT_EQ(onePass.textLength(), stepwise.textLength());
+    EXPECT_EQ(onePass.wholeText(), stepwise.wholeText());
+    EXPECT_EQ(onePass.toPlainText(), stepwise.toPlainText());
+    ASSERT_EQ(onePass.document()->blockCount(), stepwise.document()->blockCount());
+    for (int pos = 0; pos < stepwise.textLength(); ++pos) {
+        EXPECT_EQ(onePass.attributesAt(pos), stepwise.attributesAt(pos)) << "position " << pos;
+        EXPECT_EQ(onePass.displayedCharAt(pos), stepwise.displayedCharAt(pos))
+            << "position " << pos;
+        EXPECT_EQ(onePass.toDocumentPosition(pos), stepwise.toDocumentPosition(pos));
+    }
+    for (int i = 0; i < stepwise.lineCount(); ++i) {
+        EXPECT_EQ(onePass.alignmentOfLine(i), align);
+        EXPECT_EQ(onePass.document()->findBlockByNumber(i).charFormat(),
+                  stepwise.document()->findBlockByNumber(i).charFormat())
+            << "paragraph " << i;
+    }
+}
+
+TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
+    const WinFont a = font("A Face", -20, RgbColor(255, 0, 0));
+    WinFont b = font("B Face", -13, RgbColor(0, 128, 0));
+    b.italic = true;
+    WinFont cyr = font("Cyr Face", -12, RgbColor(0, 0, 255));
+    cyr.charset = kRussianCharset;
+    const std::vector<std::string> song = {"  Title",      "Words", "Album: X",
+                                           "one \xD0\xD3", "",      "three \x92"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<PageFontRange> ranges;
+    };
+    const std::vector<Case> cases = {
+        {"song ranges", song, {{0, 7, a}, {8, 7, b}, {14, 10, cyr}, {25, 19, a}}},
+        {"no ranges", song, {}},
+        {"inside one line, overlapping", song, {{2, 3, a}, {3, 4, b}, {1, 1, cyr}}},
+        {"breaks only, CR and LF", song, {{7, 1, a}, {16, 1, b}, {25, 2, cyr}}},
+        {"past the end and empty", song, {{30, 1000, b}, {5, 0, a}, {-4, 6, cyr}}},
+        {"empty lines", {"", "", "x", ""}, {{0, 2, a}, {2, 3, b}, {7, 2, cyr}}},
+        {"one line", {"only"}, {{0, 6, cyr}}},
+        {"no lines", {}, {{0, 5, a}}},
+    };
+    for (const Case& c : cases) {
+        for (int align : {0, 2}) {
+            SCOPED_TRACE(c.name);
+            expectSameAsSelectionBuilt(c.lines, c.ranges, align);
+        }
+    }
+}
+
+// The page is built in a fixed number of document edits, however many songs
+// it lists: an edit per line makes the page quadratic in its length.
+TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
+    auto editsFor = [](int songs) {
+        Library lib(kTexts);
+        std::vector<std::string> rows = {"Album: BIG"};
+        for (int i = 0; i < songs; ++i) {
+            rows.push_back("   Song " + std::to_string(i));
+        }
+        rows.emplace_back("Album: NEXT");
+        lib.list.setItems(rows);
+        int edits = 0;
+        QObject::connect(lib.page.document(), &QTextDocument::contentsChange,
+                         [&edits](int, int, int) { ++edits; });
+        lib.library.ShowAlbumPage(0);
+        EXPECT_EQ(lib.page.lineCount(), songs + 2);
+        EXPECT_EQ(lib.page.line(songs + 1), "   Song " + std::to_string(songs - 1));
+        EXPECT_EQ(partOf(lib, lib.page.attributesAt(lib.page.textLength() - 3)), 'T');
+        return edits;
+    };
+    EXPECT_EQ(editsFor(3000), editsFor(3));
+}
+
+}  // namespace
+}  // namespace cantrix

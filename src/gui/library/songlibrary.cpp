@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFontDialog>
+#include <iterator>
 
 #include "library/albumgrouptable.h"
 #include "library/songlistview.h"
@@ -109,33 +110,27 @@ void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
         return;
     }
     page.setParagraphAlignment(settings_.TextAlign);
+    // Title, authors and album line, then the lyrics, each part in its font.
     // A record of fewer than three lines shows the lines it has.
-    const std::size_t head = std::min<std::size_t>(record.size(), 3);
-    if (head >= 1) {
-        page.appendLine(record[0]);
-        page.select(0, length(record[0]));
-        page.applyFontToSelection(settings_.CaptionFont);
+    std::vector<PageFontRange> fonts;
+    const int l0 = record.size() >= 1 ? length(record[0]) : 0;
+    const int l1 = record.size() >= 2 ? length(record[1]) : 0;
+    const int l2 = record.size() >= 3 ? length(record[2]) : 0;
+    if (record.size() >= 1) {
+        fonts.push_back({0, l0, settings_.CaptionFont});
     }
-    if (head >= 2) {
-        page.appendLine(record[1]);
-        page.select(length(record[0]) + 1, length(record[1]) + 2);
-        page.applyFontToSelection(settings_.AuthorsFont);
+    if (record.size() >= 2) {
+        fonts.push_back({l0 + 1, l1 + 2, settings_.AuthorsFont});
     }
-    if (head >= 3) {
-        page.appendLine(record[2]);
-        page.select(length(record[0]) + length(record[1]) + 2, length(record[2]) + 2);
-        page.applyFontToSelection(settings_.AlbumFont);
-
-        const std::vector<std::string> lyrics(record.begin() + 3, record.end());
-        page.appendLines(lyrics);
+    if (record.size() >= 3) {
+        fonts.push_back({l0 + l1 + 2, l2 + 2, settings_.AlbumFont});
         int lyricsLength = 0;
-        for (const std::string& l : lyrics) {
-            lyricsLength += length(l) + 2;
+        for (std::size_t i = 3; i < record.size(); ++i) {
+            lyricsLength += length(record[i]) + 2;
         }
-        page.select(length(page.line(0)) + length(page.line(1)) + length(page.line(2)) + 5,
-                    lyricsLength);
-        page.applyFontToSelection(settings_.TextFont);
+        fonts.push_back({l0 + l1 + l2 + 5, lyricsLength, settings_.TextFont});
     }
+    page.setPage(std::move(record), fonts);
     finishPage(wrap);
 }
 
@@ -146,22 +141,22 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     }
     PageView& page = *ui_.RichEdit1;
     const bool wrap = preparePage();
-    const std::vector<std::string> songs = CollectAlbumSongs(items, headerRow);
-    page.setParagraphAlignment(settings_.TextAlign);
     const std::string& header = items[static_cast<std::size_t>(headerRow)];
-    page.appendLine(header);
-    page.select(0, length(header));
-    page.applyFontToSelection(settings_.CaptionFont);
-    page.appendLine("Songs:");
-    page.select(length(header) + 1, 8);
-    page.applyFontToSelection(settings_.AlbumFont);
-    page.appendLines(songs);
+    std::vector<std::string> songs = CollectAlbumSongs(items, headerRow);
     int songsLength = 0;
     for (const std::string& s : songs) {
         songsLength += length(s) + 2;
     }
-    page.select(length(header) + 8, songsLength);
-    page.applyFontToSelection(settings_.TextFont);
+    std::vector<std::string> lines;
+    lines.reserve(songs.size() + 2);
+    lines.push_back(header);
+    lines.emplace_back("Songs:");
+    std::move(songs.begin(), songs.end(), std::back_inserter(lines));
+    page.setParagraphAlignment(settings_.TextAlign);
+    const int lh = length(header);
+    page.setPage(std::move(lines), {{0, lh, settings_.CaptionFont},
+                                    {lh + 1, 8, settings_.AlbumFont},
+                                    {lh + 8, songsLength, settings_.TextFont}});
     finishPage(wrap);
 }
 

@@ -114,6 +114,140 @@ void PageView::appendLines(const std::vector<std::string>& lines) {
     }
 }
 
+namespace {
+
+// Which font a stretch of a line's text has: `font` 0 is the view's own
+// font, n the n-th range's.
+struct Run {
+    int from;
+    int to;
+    int font;
+};
+
+// One range's cover of one line's text, [from, to).
+struct Cover {
+    std::size_t line;
+    int from;
+    int to;
+    int font;
+};
+
+// Lays `cover` over the runs of a line; the runs stay in order.
+void paint(std::vector<Run>& runs, const Cover& cover) {
+    std::vector<Run> out;
+    out.reserve(runs.size() + 2);
+    for (const Run& r : runs) {
+        if (r.to <= cover.from || r.from >= cover.to) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.from < cover.from) {
+            out.push_back({r.from, cover.from, r.font});
+        }
+        out.push_back({std::max(r.from, cover.from), std::min(r.to, cover.to), cover.font});
+        if (r.to > cover.to) {
+            out.push_back({cover.to, r.to, r.font});
+        }
+    }
+    runs.swap(out);
+}
+
+}  // namespace
+
+void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges) {
+    clearPage();
+    lines_ = std::move(lines);
+    if (lines_.empty()) {
+        return;
+    }
+    const std::size_t n = lines_.size();
+    pageStart_.resize(n);
+    docStart_.resize(n);
+    int page = 0;
+    int doc = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        pageStart_[k] = page;
+        docStart_[k] = doc;
+        const int len = static_cast<int>(lines_[k].size());
+        page += len + 2;
+        doc += len + 1;
+    }
+
+    // The fonts each line ends with, worked out on the line table first. A
+    // covered CR gives its font to the break and so to the paragraph that
+    // ends there and, through the separator, to the one that follows.
+    std::vector<int> breakFont(n, 0);
+    std::vector<Cover> covers;
+    const int last = static_cast<int>(n) - 1;
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const int font = static_cast<int>(r) + 1;
+        const int fromPage = std::max(0, ranges[r].start);
+        const int toPage = std::max(fromPage, ranges[r].start + ranges[r].length);
+        for (int i = lineAtPagePosition(fromPage); i <= last; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const int start = pageStart_[k];
+            if (start >= toPage) {
+                break;
+            }
+            const int len = static_cast<int>(lines_[k].size());
+            const int a = std::max(fromPage, start) - start;
+            const int b = std::min(toPage, start + len) - start;
+            if (a < b) {
+                covers.push_back({k, a, b, font});
+            }
+            const int cr = start + len;
+            if (fromPage <= cr && cr < toPage) {
+                breakFont[k] = font;
+                if (i < last) {
+                    breakFont[k + 1] = font;
+                }
+            }
+        }
+    }
+    // Grouped by line, each line's covers in range order.
+    std::stable_sort(covers.begin(), covers.end(),
+                     [](const Cover& x, const Cover& y) { return x.line < y.line; });
+
+    std::vector<QTextCharFormat> formats;
+    std::vector<const CodePage*> codePages;
+    formats.reserve(ranges.size() + 1);
+    formats.push_back(formatOf(base_));
+    codePages.push_back(&CodePage::forCharset(base_.charset));
+    for (const PageFontRange& r : ranges) {
+        formats.push_back(formatOf(r.font));
+        codePages.push_back(&CodePage::forCharset(r.font.charset));
+    }
+
+    QTextBlockFormat block;
+    block.setAlignment(toQtAlignment(align_));
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.setBlockFormat(block);
+    c.setBlockCharFormat(formats[static_cast<std::size_t>(breakFont[0])]);
+    std::vector<Run> runs;
+    auto cover = covers.begin();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k > 0) {
+            c.insertBlock(block, formats[static_cast<std::size_t>(breakFont[k])]);
+        }
+        const std::string_view line = lines_[k];
+        runs.assign(1, Run{0, static_cast<int>(line.size()), 0});
+        for (; cover != covers.end() && cover->line == k; ++cover) {
+            paint(runs, *cover);
+        }
+        for (const Run& r : runs) {
+            if (r.from < r.to) {
+                const auto f = static_cast<std::size_t>(r.font);
+                c.insertText(
+                    codePages[f]->decode(line.substr(static_cast<std::size_t>(r.from),
+                                                     static_cast<std::size_t>(r.to - r.from))),
+                    formats[f]);
+            }
+        }
+    }
+    c.endEditBlock();
+}
+
 std::string PageView::wholeText() const {
     std::string text;
     text.reserve(static_cast<std::size_t>(textLength()));

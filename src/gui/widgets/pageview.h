@@ -11,6 +11,13 @@ class QMenu;
 
 namespace cantrix {
 
+// A font given to a page range, in page positions.
+struct PageFontRange {
+    int start = 0;
+    int length = 0;
+    WinFont font;
+};
+
 // A read-only rich-text page built from 8-bit lines.
 //
 // Positions follow the classic rich-edit model: every line break counts two
@@ -36,6 +43,12 @@ public:
     int paragraphAlignment() const { return align_; }
     void appendLine(std::string_view line);
     void appendLines(const std::vector<std::string>& lines);
+    // Replaces the page with `lines` in the current alignment and gives each
+    // range its font in turn, with the result of appending the lines and then
+    // selecting each range and applying its font, character by character and
+    // break by break. The document is built in one edit, so it is laid out
+    // once, whatever the number of lines.
+    void setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges);
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
