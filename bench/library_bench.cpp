@@ -1,11 +1,14 @@
-// Times the lyrics database readers against a raw scan of the same file.
+// Times the lyrics database readers against a floor on the same file.
 //
 //   library_bench <file>...
 //
-// For each file: the best of several runs of a raw scan (read the file in
-// the readers' block size and count its lines with memchr), of the title
-// index load, of the album-ordered load and of reading the last song's
-// record. Each reader's time is printed as a ratio to the raw scan.
+// The floor reads the whole file (in the readers' block size) and makes one
+// vectorised pass over its bytes (a memchr over each block for a byte the
+// file does not hold): no reader can need less than reading every byte
+// once. For each file the floor and each reader (the title index, the album
+// order, the last song's record) run alternately, several times, and the
+// best time of each is kept. Each reader's time is printed as a ratio to the
+// floor.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,40 +31,55 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double bestOf(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
+constexpr int kRuns = 7;
+
+double timeOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::size_t rawScan(const std::string& path) {
+// Reads the whole file, in the readers' block size, and passes over every
+// byte once: a memchr for a NUL byte, which a text file has none of, scans
+// each block at the C library's vector speed. Returns the blocks that hold
+// a NUL, so that the pass cannot be left out.
+std::size_t readAndScan(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return 0;
     }
     constexpr std::size_t kBlock = 256 * 1024;
     auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
-    std::size_t lines = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), kBlock);
-        if (n <= 0) {
-            break;
-        }
-        const char* p = buffer.get();
-        const char* end = p + n;
-        while ((p = static_cast<const char*>(
-                    std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-            ++lines;
-            ++p;
+    std::size_t found = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.get(), kBlock)) > 0) {
+        if (std::memchr(buffer.get(), 0, static_cast<std::size_t>(n)) != nullptr) {
+            ++found;
         }
     }
     ::close(fd);
-    return lines;
+    return found;
+}
+
+// Line feeds in the file, for the summary line.
+std::size_t lineCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<std::size_t>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+// Best of kRuns of each of `work`, the floor run before each of them.
+std::vector<double> alternating(const std::function<void()>& floor,
+                                const std::vector<std::function<void()>>& work, double& floorMs) {
+    std::vector<double> best(work.size(), 1e300);
+    floorMs = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        for (std::size_t w = 0; w < work.size(); ++w) {
+            floorMs = std::min(floorMs, timeOf(floor));
+            best[w] = std::min(best[w], timeOf(work[w]));
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -70,8 +90,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace cantrix;
-    constexpr int kRuns = 7;
-    std::printf("%-28s %9s %10s %8s %10s %8s %10s %8s\n", "file", "raw ms", "titles ms", "ratio",
+    std::printf(
+        "best of %d runs, each reader alternating with the floor (read the whole file,\n"
+        "one memchr pass over its bytes)\n",
+        kRuns);
+    std::printf("%-28s %9s %10s %8s %10s %8s %10s %8s\n", "file", "floor ms", "titles ms", "ratio",
                 "albums ms", "ratio", "last ms", "ratio");
     for (int i = 1; i < argc; ++i) {
         const std::string path = argv[i];
@@ -79,21 +102,31 @@ int main(int argc, char** argv) {
         TitleList titles;
         std::vector<std::string> albums;
         std::vector<std::string> record;
-        rawScan(path);  // warm the page cache
-        const double raw = bestOf(kRuns, [&] { lines = rawScan(path); });
-        const double index = bestOf(kRuns, [&] {
+        lines = lineCount(path);  // and warms the page cache
+        {
             LineReader in = LineReader::openFile(path);
             ReadTitleIndex(in, titles);
-        });
-        const double album = bestOf(kRuns, [&] {
-            LineReader in = LineReader::openFile(path);
-            ReadAlbumOrder(in, titles.titles, kAlbumGroupTable, albums);
-        });
+        }
         const int last = static_cast<int>(titles.titles.size());
-        const double read = bestOf(kRuns, [&] {
-            LineReader in = LineReader::openFile(path);
-            ReadSongRecord(in, last, record);
-        });
+        double raw = 0;
+        const std::vector<double> best =
+            alternating([&] { readAndScan(path); },
+                        {[&] {
+                             LineReader in = LineReader::openFile(path);
+                             ReadTitleIndex(in, titles);
+                         },
+                         [&] {
+                             LineReader in = LineReader::openFile(path);
+                             ReadAlbumOrder(in, titles.titles, kAlbumGroupTable, albums);
+                         },
+                         [&] {
+                             LineReader in = LineReader::openFile(path);
+                             ReadSongRecord(in, last, record);
+                         }},
+                        raw);
+        const double index = best[0];
+        const double album = best[1];
+        const double read = best[2];
         const std::string name = path.substr(path.find_last_of('/') + 1);
         std::printf("%-28s %9.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f\n", name.c_str(), raw,
                     index, index / raw, album, album / raw, read, read / raw);

@@ -2,10 +2,11 @@
 //
 //   search_bench <file> <word>...
 //
-// For each word, with and without match case: the best of five runs of the
-// block search (FindTextInFile) and of the line reader form (FindText), and
-// the best of five runs of `grep -F -c word file` (with -i when case is
-// ignored), its output sent to /dev/null. The ratio is block search / grep.
+// For each word, with and without match case: five rounds, each running the
+// block search (FindTextInFile), the line reader form (FindText) and
+// `LC_ALL=C grep -F -c word file` (with -i when case is ignored; a byte-wise
+// search like ours, its output sent to /dev/null) one after the other, and
+// the best time of each. The ratio is block search / grep.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/linereader.h"
@@ -30,15 +32,34 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 
-double BestMs(const std::function<void()>& run) {
-    double best = 1e300;
+// Best of kRuns rounds of each of `runs`, run in turn within a round.
+std::vector<double> BestMs(const std::vector<std::function<void()>>& runs) {
+    std::vector<double> best(runs.size(), 1e300);
     for (int i = 0; i < kRuns; ++i) {
-        const auto t0 = Clock::now();
-        run();
-        const auto t1 = Clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const auto t0 = Clock::now();
+            runs[r]();
+            const auto t1 = Clock::now();
+            best[r] = std::min(best[r], std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
     }
     return best;
+}
+
+// The environment with LC_ALL=C, for grep.
+std::vector<char*> CLocaleEnvironment(std::vector<std::string>& storage) {
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).substr(0, 7) != "LC_ALL=") {
+            storage.emplace_back(*e);
+        }
+    }
+    storage.emplace_back("LC_ALL=C");
+    std::vector<char*> env;
+    for (std::string& e : storage) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    return env;
 }
 
 // Runs grep with its output to /dev/null; false when it could not run or
@@ -60,7 +81,9 @@ bool RunGrep(const std::string& word, const std::string& file, bool ignoreCase) 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> storage;
+    std::vector<char*> env = CLocaleEnvironment(storage);
+    const int rc = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         return false;
@@ -80,12 +103,7 @@ int main(int argc, char** argv) {
     }
     const std::string file = argv[1];
     const cantrix::UpperTable upper = cantrix::AsciiUpperTable();
-    const char* locale = std::getenv("LC_ALL");
-    if (locale == nullptr || *locale == '\0') {
-        locale = std::getenv("LANG");
-    }
-    std::printf("file %s, best of %d runs, grep locale %s\n", file.c_str(), kRuns,
-                locale != nullptr ? locale : "(default)");
+    std::printf("file %s, best of %d rounds, grep with LC_ALL=C\n", file.c_str(), kRuns);
     std::printf("%-20s %-10s %-22s %10s %10s %10s %7s\n", "word", "case", "result", "block ms",
                 "lines ms", "grep ms", "ratio");
     double worst = 0;
@@ -95,26 +113,32 @@ int main(int argc, char** argv) {
             bool found = false;
             cantrix::TextMatch match;
             cantrix::ReadResult result = cantrix::ReadResult::Ok;
-            const double block = BestMs([&] {
-                result = cantrix::FindTextInFile(file, word, 0, 0, matchCase, upper, found, match);
+            bool lineFound = false;
+            cantrix::TextMatch lineMatch;
+            bool grepOk = true;
+            const std::vector<double> best = BestMs({
+                [&] {
+                    result =
+                        cantrix::FindTextInFile(file, word, 0, 0, matchCase, upper, found, match);
+                },
+                [&] {
+                    cantrix::LineReader in = cantrix::LineReader::openFile(file);
+                    cantrix::FindText(in, word, 0, 0, matchCase, upper, lineFound, lineMatch);
+                },
+                [&] { grepOk = RunGrep(word, file, !matchCase) && grepOk; },
             });
+            const double block = best[0];
+            const double lines = best[1];
+            const double grep = best[2];
             if (result != cantrix::ReadResult::Ok) {
                 std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
                 return 1;
             }
-            bool lineFound = false;
-            cantrix::TextMatch lineMatch;
-            const double lines = BestMs([&] {
-                cantrix::LineReader in = cantrix::LineReader::openFile(file);
-                cantrix::FindText(in, word, 0, 0, matchCase, upper, lineFound, lineMatch);
-            });
             if (lineFound != found ||
                 (found && (lineMatch.song != match.song || lineMatch.position != match.position))) {
                 std::fprintf(stderr, "the two forms disagree on \"%s\"\n", word.c_str());
                 return 1;
             }
-            bool grepOk = true;
-            const double grep = BestMs([&] { grepOk = RunGrep(word, file, !matchCase) && grepOk; });
             if (!grepOk) {
                 std::fprintf(stderr, "grep failed\n");
                 return 1;

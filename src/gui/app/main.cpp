@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include "app/firstpaint.h"
 #include "app/programwindows.h"
 #include "platform/qtfont.h"
 #include "settings/winfont.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     if (main.terminateRequested()) {
         return 1;
     }
+    cantrix::ExitAfterFirstPaintIfAsked(main);
     main.show();
     return QApplication::exec();
 }
