@@ -61,6 +61,9 @@ std::size_t readAndScan(const std::string& path) {
     return found;
 }
 
+// Keeps the floor's result, so that its pass is not optimised away.
+volatile std::size_t scanned = 0;
+
 // Line feeds in the file, for the summary line.
 std::size_t lineCount(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
         const int last = static_cast<int>(titles.titles.size());
         double raw = 0;
         const std::vector<double> best =
-            alternating([&] { readAndScan(path); },
+            alternating([&] { scanned = scanned + readAndScan(path); },
                         {[&] {
                              LineReader in = LineReader::openFile(path);
                              ReadTitleIndex(in, titles);

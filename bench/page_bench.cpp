@@ -49,7 +49,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace cantrix;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 double ms(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -80,7 +80,7 @@ public:
 
     // `header`, "Songs:", then the songs.
     void build(const std::string& header, const std::string* songs, std::size_t count) {
-        edit_.clear();
+        edit_.document()->clear();
         QTextCursor c(edit_.document());
         c.beginEditBlock();
         c.setBlockFormat(block_);

@@ -11,8 +11,9 @@
 // language files and the database) with a settings file that has no splash
 // time, once listing by names and once by albums; program and minimal runs
 // alternate, and the best time and the smallest memory of each are kept.
-// Memory is given as (program RSS - minimal RSS) / title bytes, the title
-// bytes being the first lines of all song records.
+// Memory is given as (program RSS - minimal RSS) / title bytes at the first
+// paint, and the same of the peak RSS, the title bytes being the first lines
+// of all song records.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -180,8 +181,9 @@ int main(int argc, char** argv) {
         const long long titles = titleBytes(db.string(), songs);
         std::printf("%s: %lld songs, %lld title bytes\n", db.filename().string().c_str(), songs,
                     titles);
-        std::printf("  %-28s %10s %10s %7s %11s %11s %12s\n", "start-up to first paint",
-                    "program ms", "minimal ms", "ratio", "program kB", "minimal kB", "over/titles");
+        std::printf("  %-28s %10s %10s %7s %11s %11s %12s %12s\n", "start-up to first paint",
+                    "program ms", "minimal ms", "ratio", "program kB", "minimal kB", "RSS/titles",
+                    "peak/titles");
         for (const char* order : {"T", "F"}) {
             if (!setSetting(dir / "Cantrix.dat", "NSort:", order)) {
                 std::fprintf(stderr, "no order line in the settings\n");
@@ -191,6 +193,8 @@ int main(int argc, char** argv) {
             Start bestMinimal{false, 1e300, 0, 0};
             long rss = 0;
             long rssMinimal = 0;
+            long peak = 0;
+            long peakMinimal = 0;
             for (int i = 0; i < kRuns; ++i) {
                 const Start p = runToFirstPaint(exe);
                 const Start m = runToFirstPaint(minimal);
@@ -202,13 +206,17 @@ int main(int argc, char** argv) {
                 bestMinimal.ms = std::min(bestMinimal.ms, m.ms);
                 rss = i == 0 ? p.rssKb : std::min(rss, p.rssKb);
                 rssMinimal = i == 0 ? m.rssKb : std::min(rssMinimal, m.rssKb);
+                peak = i == 0 ? p.peakKb : std::min(peak, p.peakKb);
+                peakMinimal = i == 0 ? m.peakKb : std::min(peakMinimal, m.peakKb);
             }
-            const double over = titles > 0 ? static_cast<double>(rss - rssMinimal) * 1024.0 /
-                                                 static_cast<double>(titles)
-                                           : 0.0;
-            std::printf("  %-28s %10.1f %10.1f %7.2f %11ld %11ld %12.2f\n",
+            auto perTitleByte = [titles](long kb) {
+                return titles > 0 ? static_cast<double>(kb) * 1024.0 / static_cast<double>(titles)
+                                  : 0.0;
+            };
+            std::printf("  %-28s %10.1f %10.1f %7.2f %11ld %11ld %12.2f %12.2f\n",
                         order[0] == 'T' ? "listed by names" : "listed by albums", best.ms,
-                        bestMinimal.ms, best.ms / bestMinimal.ms, rss, rssMinimal, over);
+                        bestMinimal.ms, best.ms / bestMinimal.ms, rss, rssMinimal,
+                        perTitleByte(rss - rssMinimal), perTitleByte(peak - peakMinimal));
         }
         fs::remove_all(dir);
     }
