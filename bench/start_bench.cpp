@@ -13,7 +13,9 @@
 // alternate, and the best time and the smallest memory of each are kept.
 // Memory is given as (program RSS - minimal RSS) / title bytes at the first
 // paint, and the same of the peak RSS, the title bytes being the first lines
-// of all song records.
+// of all song records; from the second file on, also the growth of the
+// resident memory over the growth of the title bytes since the previous
+// file, which leaves out what the program holds whatever its database.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -160,6 +162,10 @@ int main(int argc, char** argv) {
     const std::string minimal = fs::absolute(argv[2]).string();
     const fs::path lang = fs::absolute(argv[3]);
     std::printf("best of %d runs, program and minimal program alternating\n", kRuns);
+    // The program's resident memory listed by names, and the title bytes, of
+    // the previous file: what the titles cost as the database grows.
+    long lastRss = -1;
+    long long lastTitles = 0;
     for (int f = 4; f < argc; ++f) {
         const fs::path db = fs::absolute(argv[f]);
         const fs::path dir =
@@ -217,6 +223,17 @@ int main(int argc, char** argv) {
                         order[0] == 'T' ? "listed by names" : "listed by albums", best.ms,
                         bestMinimal.ms, best.ms / bestMinimal.ms, rss, rssMinimal,
                         perTitleByte(rss - rssMinimal), perTitleByte(peak - peakMinimal));
+            if (order[0] == 'T') {
+                if (lastRss >= 0 && titles > lastTitles) {
+                    std::printf(
+                        "  resident memory per title byte added since the previous file: "
+                        "%.2f\n",
+                        static_cast<double>(rss - lastRss) * 1024.0 /
+                            static_cast<double>(titles - lastTitles));
+                }
+                lastRss = rss;
+                lastTitles = titles;
+            }
         }
         fs::remove_all(dir);
     }
