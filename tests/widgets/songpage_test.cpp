@@ -379,20 +379,30 @@ TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
 // it lists: an edit per line makes the page quadratic in its length.
 TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
     auto editsFor = [](int songs) {
-        Library lib(kTexts);
+        test::ProgramDir dir;
+        SongListView list;
+        PageView page;
+        RadioGroup order(QStringLiteral("Sort"),
+                         {QStringLiteral("Names"), QStringLiteral("Albums")}, 1, nullptr);
+        QAction wrap1;
+        QAction wrap2;
+        AppSettings settings;
+        settings.TextFont = font("Text Face", -11, RgbColor(0, 0, 255));
+        SongLibrary library(dir.path(), SongLibrary::Controls{&list, &page, &order, &wrap1, &wrap2},
+                            settings, nullptr);
         std::vector<std::string> rows = {"Album: BIG"};
         for (int i = 0; i < songs; ++i) {
             rows.push_back("   Song " + std::to_string(i));
         }
         rows.emplace_back("Album: NEXT");
-        lib.list.setItems(rows);
+        list.setItems(rows);
         int edits = 0;
-        QObject::connect(lib.page.document(), &QTextDocument::contentsChange,
+        QObject::connect(page.document(), &QTextDocument::contentsChange,
                          [&edits](int, int, int) { ++edits; });
-        lib.library.ShowAlbumPage(0);
-        EXPECT_EQ(lib.page.lineCount(), songs + 2);
-        EXPECT_EQ(lib.page.line(songs + 1), "   Song " + std::to_string(songs - 1));
-        EXPECT_EQ(partOf(lib, lib.page.attributesAt(lib.page.textLength() - 3)), 'T');
+        library.ShowAlbumPage(0);
+        EXPECT_EQ(page.lineCount(), songs + 2);
+        EXPECT_EQ(page.line(songs + 1), "   Song " + std::to_string(songs - 1));
+        EXPECT_EQ(page.attributesAt(page.textLength() - 3), settings.TextFont);
         return edits;
     };
     EXPECT_EQ(editsFor(3000), editsFor(3));
