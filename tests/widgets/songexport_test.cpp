@@ -212,5 +212,53 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
     EXPECT_EQ(fx.page->selLength(), 0);
 }
 
+// The RTF of a page carries each character's font as the page holds it,
+// with the character set a reader needs to decode its bytes.
+TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
+    PageView page;
+    AppSettings settings;
+    QStringList messages;
+    SongExport exporter(&page, settings, messages, nullptr);
+    page.setParagraphAlignment(2);
+    page.appendLine("Title");
+    page.appendLine("\xcf\xf0\xe8\xe7\xf0\xe0\xea");  // Cyrillic in 1251
+    page.appendLine("");
+    WinFont red;
+    red.name = "Arial";
+    red.height = -19;
+    red.bold = true;
+    red.color = RgbColor(255, 0, 0);
+    WinFont cyrillic;
+    cyrillic.name = "Times New Roman";
+    cyrillic.charset = kRussianCharset;
+    cyrillic.italic = true;
+    page.select(0, 3);
+    page.applyFontToSelection(red);
+    page.select(7, 7);
+    page.applyFontToSelection(cyrillic);
+
+    const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
+    ASSERT_EQ(doc.paragraphs.size(), 3u);
+    EXPECT_EQ(doc.paragraphs[0].align, 2);
+    ASSERT_EQ(doc.paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(doc.paragraphs[0].runs[0].text, "Tit");
+    EXPECT_EQ(doc.paragraphs[0].runs[0].font.name, "Arial");
+    EXPECT_TRUE(doc.paragraphs[0].runs[0].font.bold);
+    EXPECT_EQ(doc.paragraphs[0].runs[0].font.color, RgbColor(255, 0, 0));
+    EXPECT_EQ(doc.paragraphs[0].runs[1].text, "le");
+    ASSERT_EQ(doc.paragraphs[1].runs.size(), 1u);
+    EXPECT_EQ(doc.paragraphs[1].runs[0].text, "\xcf\xf0\xe8\xe7\xf0\xe0\xea");
+    EXPECT_EQ(doc.paragraphs[1].runs[0].font.charset, kRussianCharset);
+    EXPECT_TRUE(doc.paragraphs[1].runs[0].font.italic);
+    EXPECT_TRUE(doc.paragraphs[2].runs.empty());
+    // Part of a line: its own bytes only.
+    const RtfDocument part = exporter.rtfOfRange(2, 9);
+    ASSERT_EQ(part.paragraphs.size(), 2u);
+    EXPECT_EQ(part.paragraphs[0].runs[0].text, "t");
+    EXPECT_EQ(part.paragraphs[1].runs[0].text, "\xcf\xf0");
+    const QString text = exporter.plainTextOfRange(2, 9);
+    EXPECT_EQ(text, QStringLiteral("tle\n\u041f\u0440"));
+}
+
 }  // namespace
 }  // namespace cantrix
