@@ -14,6 +14,9 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
+  cups cups-filters printer-driver-cups-pdf poppler-utils  # printing to a PDF printer
+  xclip                               # the X clipboard
+  libreoffice-writer-nogui pandoc     # independent RTF readers
 )
 
 case "${1:-run}" in

@@ -9,6 +9,7 @@
 #include "app/splash.h"
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
+#include "export/songexport.h"
 #include "lang/langdialogs.h"
 #include "lang/langfile.h"
 #include "library/findwin.h"
@@ -65,6 +66,7 @@ TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(program
     Timer1.setInterval(1000);
     Timer2.setInterval(1000);
     ui_.TileImage1->installEventFilter(this);
+    songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
     FormCreate();
 }
@@ -196,6 +198,18 @@ void TCantrixWin::wireHandlers() {
     connect(ui_.Define1, &QAction::triggered, this, [this] { Define1Click(); });
     connect(ui_.AddSongTotheBookmarks1, &QAction::triggered, this,
             [this] { AddSongTotheBookmarks1Click(); });
+    // Saving, printing and copying the page.
+    connect(ui_.Savesongas, &QAction::triggered, this, [this] { songExport_->SavesongasClick(); });
+    connect(ui_.SaveSongAs1, &QAction::triggered, this,
+            [this] { songExport_->SaveSongAs1Click(); });
+    connect(ui_.Print1, &QAction::triggered, this, [this] { songExport_->Print1Click(); });
+    connect(ui_.Printsongtext1, &QAction::triggered, this,
+            [this] { songExport_->Printsongtext1Click(); });
+    connect(ui_.Copy1, &QAction::triggered, this, [this] { songExport_->Copy1Click(); });
+    connect(ui_.CopyAllSongTextToBuffer1, &QAction::triggered, this,
+            [this] { songExport_->CopyAllSongTextToBuffer1Click(); });
+    connect(ui_.RichEdit1, &PageView::popupAboutToShow, this,
+            [this] { songExport_->PopupMenu1Popup(ui_.Copy1); });
     connect(ui_.Splitter1, &PanelSplitter::released, this, [this](int left) {
         const int listLeft = ui_.Panel1->contentsRect().left();
         ui_.layOutPanel(std::max(MainWindowUi::kSplitterMinSize, left - listLeft));

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "export/rtfwriter.h"
+#include "settings/appsettings.h"
+
+class QAction;
+class QMimeData;
+class QWidget;
+
+namespace cantrix {
+
+class PageView;
+
+// The print job's title: the program and its maker's web site.
+QString PrintJobTitle();
+
+// Saving, printing and copying the song page as it is shown: a song page or
+// an album page.
+class SongExport : public QObject {
+    Q_OBJECT
+public:
+    // `messageTexts` are the language file's message texts, read when a
+    // message is shown.
+    SongExport(PageView* page, const AppSettings& settings, const QStringList& messageTexts,
+               QWidget* dialogParent);
+
+    // Asks for a file name and saves the page in the form its extension
+    // names: plain text, RTF or the HTML template.
+    void SaveSongAs();
+    void SavesongasClick() { SaveSongAs(); }
+    void SaveSongAs1Click() { SaveSongAs(); }
+    // Writes the HTML form of the page; the page ends scrolled to its start
+    // with no selection.
+    void WriteSongHtml(const std::string& fileName);
+
+    // Prints the whole page through the print dialog.
+    void Print1Click() { printPage(); }
+    void Printsongtext1Click() { printPage(); }
+
+    void Copy1Click();
+    void CopyAllSongTextToBuffer1Click();
+    // The page's pop-up menu opens: copying the selection is offered only
+    // while there is one.
+    void PopupMenu1Popup(QAction* Copy1);
+
+    // The page range [from, to) as an RTF document, and as plain text for
+    // display (lines broken by LF).
+    RtfDocument rtfOfRange(int from, int to) const;
+    QString plainTextOfRange(int from, int to) const;
+    // The clipboard data of a range: RTF under its usual names, and text.
+    QMimeData* mimeDataOfRange(int from, int to) const;
+
+private:
+    void printPage();
+    bool writeFile(const std::string& fileName, const std::string& bytes);
+
+    PageView* RichEdit1;  // the song page
+    const AppSettings& settings_;
+    const QStringList& messageTexts_;
+    QWidget* dialogParent_;
+};
+
+}  // namespace cantrix

@@ -1,0 +1,50 @@
+#include "platform/printing.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <memory>
+
+namespace cantrix {
+
+namespace {
+
+void printOn(const QTextDocument& document, QPrinter& printer) {
+    std::unique_ptr<QTextDocument> doc(document.clone());
+    doc->setDocumentMargin(0);
+    // A paginated document is printed as it is laid out, scaled from the
+    // screen's resolution to the printer's: lay it out on the printable area.
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal toScreen = 96.0 / printer.resolution();
+    doc->setPageSize(QSizeF(area.width() * toScreen, area.height() * toScreen));
+    doc->print(&printer);
+}
+
+}  // namespace
+
+bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobTitle);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    printOn(document, printer);
+    return true;
+}
+
+bool PrintOnPrinter(const QTextDocument& document, const QString& jobTitle,
+                    const QString& printerName) {
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                    : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(jobTitle);
+    printOn(document, printer);
+    return true;
+}
+
+}  // namespace cantrix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+class QWidget;
+
+namespace cantrix {
+
+// Printing through the system's print service (CUPS). The document is laid
+// out across the printable area of each sheet, with no margins of our own,
+// over as many sheets as it needs, as one job under `jobTitle`.
+
+// Shows the print dialog first; false when the user cancels it.
+bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent);
+
+// Prints on the named printer without a dialog; an empty name means the
+// default printer. False when no such printer exists.
+bool PrintOnPrinter(const QTextDocument& document, const QString& jobTitle,
+                    const QString& printerName);
+
+}  // namespace cantrix

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include "app/programwindows.h"
+#include "export/songexport.h"
+#include "export/songfile.h"
+#include "testsupport.h"
+#include "widgets/pageview.h"
+
+namespace cantrix {
+namespace {
+
+// The program on its bundled songs, with song 1 shown.
+struct ExportFixture {
+    ExportFixture() {
+        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
+        windows = std::make_unique<ProgramWindows>(dir.path());
+        windows->main().show();
+        page = windows->main().findChild<PageView*>(QStringLiteral("RichEdit1"));
+    }
+    QAction* action(const char* name) {
+        return windows->main().findChild<QAction*>(QString::fromLatin1(name));
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        for (int i = 0; i < page->lineCount(); ++i) {
+            result.push_back(page->line(i));
+        }
+        return result;
+    }
+    std::string read(const QString& path) const {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().toStdString();
+    }
+
+    test::ProgramDir dir;
+    QTemporaryDir out;
+    std::unique_ptr<ProgramWindows> windows;
+    PageView* page = nullptr;
+};
+
+// The name the user types decides the file and its form; both menu items
+// do the same.
+TEST(SongExport, SavesEachFormByTheNamesExtension) {
+    ExportFixture fx;
+    ASSERT_NE(fx.page, nullptr);
+    ASSERT_EQ(fx.page->line(0), "Wake Up, Callow Bay");
+    const std::string plain = PlainTextOfLines(fx.lines());
+    struct Case {
+        const char* item;
+        const char* typed;
+        const char* saved;
+        SongFileForm form;
+    };
+    const Case cases[] = {
+        {"Savesongas", "song", "song.txt", SongFileForm::Text},
+        {"SaveSongAs1", "song.doc", "song.doc", SongFileForm::Text},
+        {"Savesongas", "song.html.txt", "song.html.txt", SongFileForm::Text},
+        {"SaveSongAs1", "song.RTF", "song.RTF", SongFileForm::Rtf},
+        {"Savesongas", "song.Html", "song.Html", SongFileForm::Html},
+        {"SaveSongAs1", "song.htm", "song.htm", SongFileForm::Html},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(fx.out.filePath(QString::fromLatin1(c.typed)));
+        fx.page->select(5, 3);
+        fx.action(c.item)->trigger();
+        EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("file")});
+        const std::string bytes = fx.read(fx.out.filePath(QString::fromLatin1(c.saved)));
+        switch (c.form) {
+            case SongFileForm::Text:
+                EXPECT_EQ(bytes, plain);
+                EXPECT_EQ(fx.page->selStart(), 5);
+                EXPECT_EQ(fx.page->selLength(), 3);
+                break;
+            case SongFileForm::Rtf:
+                EXPECT_EQ(bytes.rfind("{\\rtf1", 0), 0u);
+                EXPECT_NE(bytes.find("Wake Up, Callow Bay"), std::string::npos);
+                EXPECT_EQ(fx.page->selLength(), 3);
+                break;
+            case SongFileForm::Html:
+                EXPECT_NE(bytes.find("<title>Wake Up, Callow Bay</title>\r\n"), std::string::npos);
+                // Centred by default; the page ends at its start, unselected.
+                EXPECT_NE(bytes.find("\r\n<div align=\"center\">\r\n"), std::string::npos);
+                EXPECT_EQ(fx.page->selStart(), 0);
+                EXPECT_EQ(fx.page->selLength(), 0);
+                break;
+        }
+    }
+}
+
+TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
+    ExportFixture fx;
+    const QString path = fx.out.filePath(QStringLiteral("page.htm"));
+    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    const std::string html = fx.read(path);
+    // The title line's font, as the page shows it, and the song text.
+    const WinFont title = fx.page->attributesAt(0);
+    EXPECT_NE(html.find("font-family:" + title.name + "; font-size:" +
+                        std::to_string(title.size()) + "pt;\">Wake Up, Callow Bay</div>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find(fx.page->line(3) + "\r<br>\n" + fx.page->line(4) + "\r<br>"),
+              std::string::npos);
+}
+
+TEST(SongExport, OverwriteQuestionAndItsAnswers) {
+    ExportFixture fx;
+    const QString path = fx.out.filePath(QStringLiteral("old.txt"));
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{QMessageBox::No, false}, Case{QMessageBox::Cancel, false},
+                          Case{QMessageBox::Yes, true}}) {
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write("old");
+        }
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(path);
+        answers.thenPress(c.answer);
+        fx.action("Savesongas")->trigger();
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_EQ(answers.kinds.last(), QStringLiteral("question"));
+        EXPECT_EQ(
+            answers.texts[0].toStdString(),
+            "The file " + path.toStdString() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(fx.read(path) == "old", !c.replaced);
+    }
+}
+
+TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
+    ExportFixture fx;
+    {
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(QString());
+        fx.action("Savesongas")->trigger();
+        EXPECT_TRUE(QDir(fx.out.path()).isEmpty());
+    }
+    // A file that cannot be created: the system's text in an error box, after
+    // the page is back at its start.
+    {
+        test::ModalAnswerer answers;
+        answers.thenPress(QMessageBox::Ok);
+        fx.page->select(4, 2);
+        fx.windows->main().songExport().WriteSongHtml(
+            QFile::encodeName(fx.out.filePath(QStringLiteral("missing/x.htm"))).toStdString());
+        EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("error")});
+        EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("No such file")))
+            << answers.texts.value(0).toStdString();
+        EXPECT_EQ(fx.page->selLength(), 0);
+    }
+    // A folder that cannot be written, in each form.
+    const QString locked = fx.out.filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    ::chmod(QFile::encodeName(locked).constData(), 0555);
+    if (::access(QFile::encodeName(locked).constData(), W_OK) == 0) {
+        GTEST_SKIP() << "running with the right to write anywhere";
+    }
+    for (const char* name : {"x.txt", "x.rtf", "x.htm"}) {
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(locked + QLatin1Char('/') + QLatin1String(name));
+        answers.thenPress(QMessageBox::Ok);
+        fx.action("SaveSongAs1")->trigger();
+        ASSERT_EQ(answers.kinds.size(), 2) << name;
+        EXPECT_EQ(answers.kinds[1], QStringLiteral("error"));
+        EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("ermission")));
+    }
+}
+
+TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
+    ExportFixture fx;
+    QAction* copy = fx.action("Copy1");
+    // The pop-up offers the selection's copy only while there is one.
+    fx.page->select(0, 0);
+    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    EXPECT_FALSE(copy->isEnabled());
+    // "Wake Up" and, across the title's break, the start of the authors.
+    const int authors = static_cast<int>(fx.page->line(0).size()) + 2;
+    fx.page->select(0, authors + 3);
+    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("Wake Up, Callow Bay\n") +
+                                QString::fromLatin1(fx.page->line(1).substr(0, 3).c_str()));
+    const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("Wake Up, Callow Bay}"));
+    EXPECT_EQ(fx.page->selLength(), authors + 3);
+
+    fx.action("CopyAllSongTextToBuffer1")->trigger();
+    data = QApplication::clipboard()->mimeData();
+    QString whole;
+    for (const std::string& l : fx.lines()) {
+        whole += QString::fromLatin1(l.c_str()) + QLatin1Char('\n');
+    }
+    EXPECT_EQ(data->text(), whole);
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("application/rtf")));
+    EXPECT_EQ(fx.page->selStart(), 0);
+    EXPECT_EQ(fx.page->selLength(), 0);
+}
+
+// The RTF of a page carries each character's font as the page holds it,
+// with the character set a reader needs to decode its bytes.
+TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
+    PageView page;
+    AppSettings settings;
+    QStringList messages;
+    SongExport exporter(&page, settings, messages, nullptr);
+    page.setParagraphAlignment(2);
+    page.appendLine("Title");
+    page.appendLine("\xcf\xf0\xe8\xe7\xf0\xe0\xea");  // Cyrillic in 1251
+    page.appendLine("");
+    WinFont red;
+    red.name = "Arial";
+    red.height = -19;
+    red.bold = true;
+    red.color = RgbColor(255, 0, 0);
+    WinFont cyrillic;
+    cyrillic.name = "Times New Roman";
+    cyrillic.charset = kRussianCharset;
+    cyrillic.italic = true;
+    page.select(0, 3);
+    page.applyFontToSelection(red);
+    page.select(7, 7);
+    page.applyFontToSelection(cyrillic);
+
+    const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
+    ASSERT_EQ(doc.paragraphs.size(), 3u);
+    EXPECT_EQ(doc.paragraphs[0].align, 2);
+    ASSERT_EQ(doc.paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(doc.paragraphs[0].runs[0].text, "Tit");
+    EXPECT_EQ(doc.paragraphs[0].runs[0].font.name, "Arial");
+    EXPECT_TRUE(doc.paragraphs[0].runs[0].font.bold);
+    EXPECT_EQ(doc.paragraphs[0].runs[0].font.color, RgbColor(255, 0, 0));
+    EXPECT_EQ(doc.paragraphs[0].runs[1].text, "le");
+    ASSERT_EQ(doc.paragraphs[1].runs.size(), 1u);
+    EXPECT_EQ(doc.paragraphs[1].runs[0].text, "\xcf\xf0\xe8\xe7\xf0\xe0\xea");
+    EXPECT_EQ(doc.paragraphs[1].runs[0].font.charset, kRussianCharset);
+    EXPECT_TRUE(doc.paragraphs[1].runs[0].font.italic);
+    EXPECT_TRUE(doc.paragraphs[2].runs.empty());
+    // Part of a line: its own bytes only.
+    const RtfDocument part = exporter.rtfOfRange(2, 9);
+    ASSERT_EQ(part.paragraphs.size(), 2u);
+    EXPECT_EQ(part.paragraphs[0].runs[0].text, "t");
+    EXPECT_EQ(part.paragraphs[1].runs[0].text, "\xcf\xf0");
+    const QString text = exporter.plainTextOfRange(2, 9);
+    EXPECT_EQ(text, QStringLiteral("tle\n\u041f\u0440"));
+}
+
+}  // namespace
+}  // namespace cantrix
