@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libjpeg62-turbo-dev
+  qt6-base-dev libjpeg62-turbo-dev libx11-dev
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(
@@ -14,6 +14,7 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
+  python3-xlib dbus python3-dbus python3-gi  # stand-in players: an X window and MPRIS
 )
 
 case "${1:-run}" in
