@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libjpeg62-turbo-dev
+  qt6-base-dev libjpeg62-turbo-dev libx11-dev
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(
@@ -17,6 +17,7 @@ test_packages=(
   cups cups-filters printer-driver-cups-pdf poppler-utils  # printing to a PDF printer
   xclip                               # the X clipboard
   libreoffice-writer-nogui pandoc     # independent RTF readers
+  python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
 )
 
 case "${1:-run}" in

@@ -10,12 +10,15 @@
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
 #include "export/songexport.h"
+#include "companions/playerfollower.h"
 #include "lang/langdialogs.h"
 #include "lang/langfile.h"
 #include "library/findwin.h"
 #include "library/songlibrary.h"
 #include "platform/bitmaps.h"
 #include "platform/jpeg.h"
+#include "platform/mprisplayers.h"
+#include "platform/windowlist.h"
 #include "widgets/messagebox.h"
 
 namespace cantrix {
@@ -65,6 +68,7 @@ TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(program
     }
     Timer1.setInterval(1000);
     Timer2.setInterval(1000);
+    connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
     ui_.TileImage1->installEventFilter(this);
     songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
@@ -121,7 +125,6 @@ void TCantrixWin::FormCreate() {
     loadPictures();
     LastLayoutWidth = outerWidth();
     LastLayoutHeight = outerHeight();
-    PlayerTitles.clear();
     settings_.CaptionFont = WinFont{};
     settings_.AuthorsFont = WinFont{};
     settings_.AlbumFont = WinFont{};
@@ -132,6 +135,8 @@ void TCantrixWin::FormCreate() {
         SongLibrary::Controls{ui_.ListBox1, ui_.RichEdit1, ui_.RadioGroup1, ui_.WordWrap1,
                               ui_.WordWrap2},
         settings_, this);
+    mpris_ = std::make_unique<MprisPlayers>();
+    follower_ = std::make_unique<PlayerFollower>(this, *library_, CreateWindowList(), mpris_.get());
     bookmarks_ = std::make_unique<Bookmarks>(
         ui_.Options1, ui_.ImageList1.at(kMiBookmark), *library_,
         [this](const std::string& caption) { return ui_.ListBox1->model().decode(caption); });
@@ -164,7 +169,12 @@ void TCantrixWin::FormCreate() {
         QThread::msleep(1000);
     }
     splash_.reset();
-    if (settings_.FollowPlayer) {
+    setFollowPlayer(settings_.FollowPlayer);
+}
+
+void TCantrixWin::setFollowPlayer(bool on) {
+    settings_.FollowPlayer = on;
+    if (on) {
         Timer2.start();
     } else {
         Timer2.stop();

@@ -13,6 +13,8 @@
 namespace cantrix {
 
 class Bookmarks;
+class MprisPlayers;
+class PlayerFollower;
 class SongLibrary;
 class SongExport;
 class TSplash;
@@ -61,6 +63,9 @@ public:
     const QStringList& messageTexts() const { return MessageTexts; }
     const std::string& languageName() const { return LanguageName; }
     bool followerTimerActive() const { return Timer2.isActive(); }
+    // Following the player on or off: the setting and the poll timer.
+    void setFollowPlayer(bool on);
+    PlayerFollower& follower() { return *follower_; }
     // A settings file that could not be written asked the program to end.
     bool terminateRequested() const { return terminateRequested_; }
 
@@ -123,7 +128,8 @@ private:
     std::unique_ptr<TLang> Lang;
     QStringList MessageTexts;
     std::string LanguageName;
-    std::vector<std::string> PlayerTitles;
+    std::unique_ptr<MprisPlayers> mpris_;
+    std::unique_ptr<PlayerFollower> follower_;
     SecondaryWindows windows_;
     QTimer Timer1;
     QTimer Timer2;

@@ -26,6 +26,12 @@ void caption(QWidget* window, const Q& text) {
     }
 }
 
+void hookText(T& t, int position, const Q& text) {
+    if (t.windows.WinampHookWin != nullptr) {
+        t.windows.WinampHookWin->applyText(position, text);
+    }
+}
+
 }  // namespace
 
 // The language file's vocabulary: position n of the file goes to row n.
@@ -156,11 +162,11 @@ const std::array<InterfaceText, kInterfaceTextCount> kInterfaceTexts = {{
     {83, unused},
     {84, unused},
     // Player follower window.
-    {85, [](T& t, const S&, const Q& q) { caption(t.windows.WinampHookWin, q); }},
-    {86, unused},
-    {87, unused},
-    {88, unused},
-    {89, unused},
+    {85, [](T& t, const S&, const Q& q) { hookText(t, 85, q); }},
+    {86, [](T& t, const S&, const Q& q) { hookText(t, 86, q); }},
+    {87, [](T& t, const S&, const Q& q) { hookText(t, 87, q); }},
+    {88, [](T& t, const S&, const Q& q) { hookText(t, 88, q); }},
+    {89, [](T& t, const S&, const Q& q) { hookText(t, 89, q); }},
 }};
 
 void TCantrixWin::ApplyLanguage() {

@@ -1,6 +1,7 @@
 #include "app/programwindows.h"
 
 #include "companions/bookmarkswin.h"
+#include "companions/playerfollower.h"
 #include "companions/songinfowin.h"
 #include "companions/winamphookwin.h"
 #include "library/findwin.h"
@@ -18,7 +19,9 @@ ProgramWindows::ProgramWindows(const std::string& programDir)
     bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
     infoWin_ = std::make_unique<TInfoWin>(w);
     styleWin_ = std::make_unique<TStyleChangeWin>(w);
-    hookWin_ = std::make_unique<TWinampHookWin>(w);
+    hookWin_ = std::make_unique<TWinampHookWin>(w, w->library(), w->settings(),
+                                                [w](bool on) { w->setFollowPlayer(on); });
+    w->follower().setHookWindow(hookWin_.get());
     main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
                                                 bookmarksWin_.get(), infoWin_.get(),
                                                 styleWin_.get(), hookWin_.get()});
@@ -26,6 +29,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir)
 
 ProgramWindows::~ProgramWindows() {
     main_->setSecondaryWindows({});
+    main_->follower().setHookWindow(nullptr);
     hookWin_.reset();
     styleWin_.reset();
     infoWin_.reset();

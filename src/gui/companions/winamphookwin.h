@@ -1,16 +1,65 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "widgets/modalwindow.h"
+#include "widgets/speedbutton.h"
 
 namespace cantrix {
 
-// The player follower's window: offers the songs whose titles match the
-// music player's title.
+class SongLibrary;
+struct AppSettings;
+
+// The player follower's window: offers the songs whose titles match what a
+// music player shows, to show one, dismiss the offer or stop following.
 class TWinampHookWin : public ModalWindow {
+    Q_OBJECT
 public:
-    explicit TWinampHookWin(QWidget* owner) : ModalWindow(owner, QSize(354, 151)) {
-        setWindowTitle(QStringLiteral("Form9"));
-    }
+    // `setFollowing` switches following on or off: the setting and the
+    // main window's poll timer.
+    TWinampHookWin(QWidget* owner, SongLibrary& library, AppSettings& settings,
+                   std::function<void(bool)> setFollowing);
+
+    // Fills the list with `candidates`, selects the first, and opens the
+    // window with the main window disabled.
+    void offer(const std::vector<std::string>& candidates);
+    // The entry that was selected when the user last closed the window with
+    // its close button; empty after each showing.
+    const std::string& DismissedCandidate() const { return DismissedCandidate_; }
+
+    // Text `position` of the language file: 85 the caption, 86 the
+    // explanation, 87 the check box's caption, 88 and 89 the two buttons.
+    void applyText(int position, const QString& text);
+
+    void FormShow();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void CheckBox1Click();
+    void Label2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormClose() override;
+
+private:
+    SongLibrary& library_;
+    AppSettings& settings_;
+    std::function<void(bool)> setFollowing_;
+    std::vector<std::string> candidates_;  // the rows of ListBox1 as bytes
+    std::string DismissedCandidate_;
+
+    QLabel* Label1;             // explanation
+    QListWidget* ListBox1;      // the candidate entries
+    QCheckBox* CheckBox1;       // checked: stop following the player
+    QLabel* Label2;             // caption of CheckBox1; a click toggles it
+    SpeedButton* SpeedButton1;  // show the selected candidate's song
+    SpeedButton* SpeedButton3;  // close the window
 };
 
 }  // namespace cantrix

@@ -1,0 +1,65 @@
+#include "companions/playerfollower.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "companions/follower.h"
+#include "companions/winamphookwin.h"
+#include "library/songlibrary.h"
+#include "library/songlistview.h"
+#include "platform/mprisplayers.h"
+#include "platform/windowlist.h"
+
+namespace cantrix {
+
+PlayerFollower::PlayerFollower(QWidget* mainWindow, SongLibrary& library,
+                               std::unique_ptr<WindowList> windows, MprisPlayers* mpris)
+    : mainWindow_(mainWindow), library_(library), windows_(std::move(windows)), mpris_(mpris) {}
+
+PlayerFollower::~PlayerFollower() = default;
+
+void PlayerFollower::Timer2Timer() {
+    PlayerTitles_.clear();
+    // The program's own windows never count.
+    std::vector<unsigned long> own;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (const WId id = w->internalWinId()) {
+            own.push_back(static_cast<unsigned long>(id));
+        }
+    }
+    for (const TopLevelWindow& w : windows_->topLevelWindows(own)) {
+        if (!w.title.empty() && IsPlayerClass(w.className)) {
+            PlayerTitles_.push_back(w.title);
+        }
+    }
+    if (mpris_ != nullptr) {
+        // The answers of the last round; the next round is asked for now.
+        for (const std::string& title : mpris_->titles()) {
+            PlayerTitles_.push_back(title);
+        }
+        mpris_->refresh();
+    }
+    if (mainWindow_->isEnabled()) {
+        MatchPlayerTitles();
+    }
+}
+
+void PlayerFollower::MatchPlayerTitles() {
+    const std::vector<std::string>& titles = library_.TitleIndex();
+    const std::vector<std::string> candidates =
+        MatchCandidates(PlayerTitles_, titles.size(),
+                        [&titles](std::size_t j) -> std::string_view { return titles[j]; });
+    const std::string dismissed = hookWin_ != nullptr ? hookWin_->DismissedCandidate() : "";
+    SongListView* list = library_.list();
+    std::optional<std::string_view> selected;
+    const int row = list->selectedRow();
+    if (row >= 0 && row < list->count()) {
+        selected = list->itemText(row);
+    }
+    if (DecideOffer(candidates, dismissed, library_.byNames(), selected) == OfferDecision::Offer &&
+        hookWin_ != nullptr) {
+        hookWin_->offer(candidates);
+    }
+}
+
+}  // namespace cantrix

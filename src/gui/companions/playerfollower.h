@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace cantrix {
+
+class MprisPlayers;
+class SongLibrary;
+class TWinampHookWin;
+class WindowList;
+
+// The player follower's poll: the titles of the music players' windows (and
+// of the players that announce their song over MPRIS), matched against the
+// song titles; matching songs that the list does not already show are
+// offered in the follower window.
+class PlayerFollower : public QObject {
+    Q_OBJECT
+public:
+    PlayerFollower(QWidget* mainWindow, SongLibrary& library, std::unique_ptr<WindowList> windows,
+                   MprisPlayers* mpris);
+    ~PlayerFollower() override;
+
+    void setHookWindow(TWinampHookWin* hookWindow) { hookWin_ = hookWindow; }
+
+    // One poll: rebuilds PlayerTitles, then matches while the main window is
+    // enabled.
+    void Timer2Timer();
+    void MatchPlayerTitles();
+    const std::vector<std::string>& PlayerTitles() const { return PlayerTitles_; }
+
+private:
+    QWidget* mainWindow_;
+    SongLibrary& library_;
+    std::unique_ptr<WindowList> windows_;
+    MprisPlayers* mpris_;
+    TWinampHookWin* hookWin_ = nullptr;
+    std::vector<std::string> PlayerTitles_;
+};
+
+}  // namespace cantrix

@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""End-to-end checks of the player follower in the real program, under a
+real X server with openbox: a stand-in player window (class "winamp") and a
+stand-in MPRIS player on a private session bus show titles; the follower
+window offers the matching songs once a second."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from run_e2e import FAILURES, XSession, check, close, copy_program, edit_settings, settings_of, start  # noqa: E402
+
+SUPPORT = os.path.join(os.path.dirname(HERE), "support")
+FOLLOWER_SIZE = (354, 151)
+
+
+def song_numbers(home):
+    """Song number of each title, as the title index holds it."""
+    with open(os.path.join(home, "Texts.lrb"), "rb") as f:
+        lines = f.read().replace(b"\r\n", b"\n").split(b"\n")
+    numbers, count = {}, 0
+    for i, line in enumerate(lines):
+        if line == b"-" and i + 1 < len(lines) and lines[i + 1]:
+            count += 1
+            numbers.setdefault(lines[i + 1].decode("cp1252").lstrip(" "), count)
+    return numbers
+
+
+class Stand_in:
+    def __init__(self, script, title, env):
+        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, script), title],
+                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True)
+        self.proc.stdout.readline()
+
+    def say(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def close(self):
+        try:
+            self.say("quit")
+            self.proc.wait(5)
+        except Exception:
+            self.proc.kill()
+
+
+def follower_window(xs):
+    for w in xs.windows(name_regex="^The Cantrix - "):
+        g = xs.geometry(w)
+        if g is not None and g[2:] == FOLLOWER_SIZE:
+            return w
+    return None
+
+
+def wait_follower(xs, shown, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if (follower_window(xs) is not None) == shown:
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def click(xs, window, x, y):
+    xs.run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def selected_row(home):
+    for line in settings_of(home):
+        if line.startswith(b"LSN:"):
+            return int(line[4:])
+    return None
+
+
+def follows_a_player_window(xs, program_dir, out_dir):
+    print("Following a player window", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        numbers = song_numbers(home)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        close(xs, proc, main)
+        edit_settings(home, line_6=b"SplSec:0")
+        proc, main = start(xs, home)
+        player = Stand_in("test_player.py", "12. The Cantrix - Slow Fire - Winamp", xs.env)
+        try:
+            ok = check(wait_follower(xs, True, 5), "a matching title brings the offer")
+            if ok:
+                hook = follower_window(xs)
+                xs.screenshot(os.path.join(out_dir, "follower-offer.png"))
+                # "Show": the song is shown and no offer follows.
+                click(xs, hook, 2 + 92, 111 + 18)
+                check(wait_follower(xs, False, 3), "Show closes the offer")
+                time.sleep(2.5)
+                check(follower_window(xs) is None, "no offer follows for the shown song")
+                # Another song in the player: offered; "Close" keeps it away.
+                player.say("title Cabin Light")
+                check(wait_follower(xs, True, 5), "a new title brings a new offer")
+                hook = follower_window(xs)
+                if hook:
+                    click(xs, hook, 192 + 81, 111 + 18)
+                    check(wait_follower(xs, False, 3), "Close closes the offer")
+                    time.sleep(2.5)
+                    check(follower_window(xs) is None, "a dismissed offer stays away")
+                # The bookmark manager open: nothing is offered meanwhile.
+                manager = []
+                for _ in range(3):
+                    # The "Bookmarks" menu title, then its first item.
+                    click(xs, main, 77, 9)
+                    time.sleep(0.8)
+                    xs.run("xdotool", "key", "Down", "Return")
+                    time.sleep(1.0)
+                    manager = [w for w in xs.windows(name_regex="^The Cantrix - ")
+                               if w != main and xs.geometry(w)[2:] != FOLLOWER_SIZE]
+                    if manager:
+                        break
+                    xs.run("xdotool", "key", "Escape")
+                player.say("title Ghost in the Jukebox")
+                time.sleep(2.5)
+                if check(bool(manager), "the bookmark manager opens"):
+                    check(follower_window(xs) is None, "nothing is offered while it is open")
+                    # Its close button.
+                    click(xs, manager[0], 208 + 51, 135 + 19)
+                check(wait_follower(xs, True, 5), "the offer comes once the manager is closed")
+                hook = follower_window(xs)
+                if hook:
+                    # Ticking "don't follow" stops the polls.
+                    click(xs, hook, 4 + 7, 95 + 7)
+                    click(xs, hook, 192 + 81, 111 + 18)
+                    player.say("title Pilot Light")
+                    time.sleep(3)
+                    check(follower_window(xs) is None, "no offers once following is off")
+        finally:
+            player.close()
+        close(xs, proc, main)
+        saved = settings_of(home)
+        check(b"WM:F" in saved, "following off is saved")
+        check(selected_row(home) == numbers["Slow Fire"] - 1,
+              f"the shown song stays selected (row {selected_row(home)})")
+
+
+def follows_an_mpris_player(xs, program_dir, out_dir):
+    print("Following an MPRIS player", flush=True)
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                          "--print-pid=1"], capture_output=True, text=True)
+    address, pid = bus.stdout.split("\n")[:2]
+    env = dict(xs.env, DBUS_SESSION_BUS_ADDRESS=address.strip())
+    saved_env = xs.env
+    xs.env = env
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            home = copy_program(program_dir, tmp)
+            proc, main = start(xs, home)
+            if not check(main is not None, "the main window appears"):
+                return
+            close(xs, proc, main)
+            edit_settings(home, line_6=b"SplSec:0")
+            player = Stand_in("test_mpris.py", "Pilot Light", env)
+            proc, main = start(xs, home)
+            try:
+                check(wait_follower(xs, True, 6), "a title announced over MPRIS brings the offer")
+                hook = follower_window(xs)
+                if hook:
+                    click(xs, hook, 192 + 81, 111 + 18)
+                    wait_follower(xs, False, 3)
+                player.say("status Stopped")
+                player.say("title Cabin Light")
+                time.sleep(3)
+                check(follower_window(xs) is None, "a stopped player offers nothing")
+            finally:
+                player.close()
+            close(xs, proc, main)
+    finally:
+        xs.env = saved_env
+        subprocess.run(["kill", pid.strip()])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program-dir", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    xs = XSession()
+    try:
+        follows_a_player_window(xs, args.program_dir, args.out)
+        follows_an_mpris_player(xs, args.program_dir, args.out)
+    finally:
+        xs.close()
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed")
+        return 1
+    print("All follower checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
