@@ -35,3 +35,5 @@ done
 display=$(head -n1 "$work/display")
 DISPLAY=":$display" build/bench/start_bench build/cantrix/Cantrix build/bench/minimal_start \
   build/cantrix/Lang "${dbs[@]}"
+echo "== One poll of the player follower (CPU time), under Xvfb"
+DISPLAY=":$display" build/bench/follower_bench 10000
