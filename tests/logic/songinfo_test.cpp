@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -29,8 +28,7 @@ TEST(AlbumTable, RowsFollowTheFirstAlbumGroupsInByteOrder) {
         const AlbumRow& row = AlbumTable[i];
         SCOPED_TRACE(std::string(row.name));
         EXPECT_EQ(row.name, kAlbumGroupTable[i]);
-        char picture[8];
-        std::snprintf(picture, sizeof picture, "PIC%02zu", i + 1);
+        const std::string picture = (i < 9 ? "PIC0" : "PIC") + std::to_string(i + 1);
         EXPECT_EQ(row.picture, picture);
         if (i > 0) {
             EXPECT_LT(AlbumTable[i - 1].name, row.name);
