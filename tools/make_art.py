@@ -866,6 +866,398 @@ def make_small_tile(seed, staves, count):
 
 
 # ---------------------------------------------------------------------------
+# Album covers, 120 x 120
+#
+# Every cover shares one frame: a two-colour ground, the album's own motif
+# in the middle, a small "THE CANTRIX" at the top and the album's name on a
+# band along the bottom. Only the motif and the colours tell them apart.
+
+COVER = 120
+
+
+def cover_ground(p, top, bottom):
+    vertical_gradient(p, 0, 0, COVER, COVER, top, bottom)
+
+
+def cover_frame(p, name, band, ink, accent):
+    p.text(60, 11, "THE CANTRIX", "URWGothic-Demi.otf", 7.5, accent, "mm", spacing=1.6)
+    p.rect(0, 96, COVER, 120, band)
+    p.rect(0, 96, COVER, 97, accent)
+    size = 11.5
+    while p.text_width(name, "URWGothic-Demi.otf", size, 0.6) > 112 and size > 6:
+        size -= 0.5
+    p.text(60, 108.5, name, "URWGothic-Demi.otf", size, ink, "mm", spacing=0.6)
+    p.rect(0, 0, COVER, COVER, None, CHAR, 1)
+
+
+def heart_points(cx, cy, s, n=64):
+    pts = []
+    for i in range(n):
+        t = 2 * math.pi * i / n
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((cx + x * s, cy - y * s))
+    return pts
+
+
+def motif_9_volt_heart(p):
+    p.rect(47, 22, 55, 29, SILVER, CHAR, 1)
+    p.rect(65, 22, 73, 29, SILVER, CHAR, 1)
+    p.poly(heart_points(60, 58, 1.85), RED, RED_DARK, 1.5)
+    p.text(60, 60, "9V", "URWGothic-Demi.otf", 24, GOLD_LIGHT, "mm")
+
+
+def motif_alley_catechism(p):
+    for row in range(9):
+        y = 20 + row * 8
+        off = 0 if row % 2 == 0 else 8
+        for col in range(-1, 8):
+            x = off + col * 16
+            p.rect(x + 1, y + 1, x + 15, y + 7, mix(RED_DARK, CHAR, 0.3))
+    p.poly([(52, 96), (68, 96), (63, 20), (57, 20)], CHAR)
+    p.rect(58.5, 44, 61.5, 56, GOLD_LIGHT)
+    p.rect(55, 47.5, 65, 50.5, GOLD_LIGHT)
+
+
+def motif_backseat_oracle(p):
+    p.rrect(38, 78, 82, 90, 3, GOLD_DARK, CHAR, 1)
+    p.circle(60, 54, 25, SLATE, SLATE_DARK, 1.5)
+    glow = p.layer()
+    glow.circle(60, 54, 14, SLATE_LIGHT + (200,))
+    p.over(soft_layer(glow, 5))
+    p.poly(star_points(60, 54, 7, 3, 4, -90), PAPER)
+    p.arc(40, 34, 76, 70, 200, 250, PAPER, 2)
+
+
+def motif_blacktop_saints(p):
+    p.poly([(52, 40), (68, 40), (110, 96), (10, 96)], CHAR)
+    for k in range(5):
+        y0 = 44 + k * k * 2.4 + k * 3
+        y1 = y0 + 3 + k * 1.5
+        w0 = 1 + (y0 - 40) / 40
+        w1 = 1 + (y1 - 40) / 40
+        p.poly([(60 - w0, y0), (60 + w0, y0), (60 + w1, y1), (60 - w1, y1)], GOLD)
+    p.ellipse(42, 22, 78, 32, None, GOLD_LIGHT, 2.2)
+
+
+def motif_chalk_and_thunder(p):
+    p.rect(14, 22, 106, 90, (46, 62, 52), GOLD_DARK, 3)
+    p.poly([(66, 26), (44, 60), (58, 60), (50, 86), (76, 50), (62, 50), (72, 26)], PAPER)
+    p.line([(22, 80), (36, 72)], PAPER_SHADE, 1)
+    p.line([(84, 36), (98, 32)], PAPER_SHADE, 1)
+
+
+def motif_cold_water_church(p):
+    p.poly([(40, 80), (40, 52), (60, 36), (80, 52), (80, 80)], PAPER, SLATE_DARK, 1.2)
+    p.rect(57, 16, 63, 40, PAPER, SLATE_DARK, 1)
+    p.rect(52, 22, 68, 26, PAPER, SLATE_DARK, 1)
+    p.rrect(55, 58, 65, 80, 5, SLATE_DARK)
+    for k in range(3):
+        y = 82 + k * 5
+        pts = [(x, y + 2 * math.sin(x / 6 + k)) for x in range(0, 121, 4)]
+        p.line(pts, SLATE_LIGHT, 1.6)
+
+
+def motif_dead_channel(p):
+    p.rrect(20, 24, 100, 86, 8, CHAR_MID, CHAR, 2)
+    rng = random.Random(7)
+    for y in range(30, 80, 2):
+        for x in range(26, 94, 2):
+            v = rng.randrange(60, 240)
+            p.rect(x, y, x + 2, y + 2, (v, v, v))
+    p.line([(44, 24), (34, 12)], CHAR, 1.5)
+    p.line([(76, 24), (88, 12)], CHAR, 1.5)
+
+
+def motif_ember_years(p):
+    glow = p.layer()
+    glow.ellipse(20, 50, 100, 110, GOLD + (180,))
+    p.over(soft_layer(glow, 10))
+    rng = random.Random(12)
+    for _ in range(34):
+        x = rng.uniform(18, 102)
+        y = rng.uniform(24, 92)
+        r = rng.uniform(1, 3.4)
+        p.circle(x, y, r, mix(GOLD_LIGHT, RED_LIGHT, rng.random()))
+
+
+def motif_ferry_to_nowhere(p):
+    p.rect(0, 70, 120, 96, SLATE_DARK)
+    p.circle(92, 42, 12, GOLD_LIGHT)
+    p.poly([(22, 62), (84, 62), (78, 72), (28, 72)], CHAR)
+    p.rect(34, 52, 70, 62, CHAR)
+    p.rect(44, 42, 50, 52, RED)
+    for x in (38, 46, 54, 62):
+        p.rect(x, 55, x + 4, 58, GOLD_LIGHT)
+    for k in range(3):
+        p.line([(8 + k * 14, 80 + k * 5), (112 - k * 10, 80 + k * 5)], SLATE_LIGHT, 0.8)
+
+
+def motif_glass_highway(p):
+    p.poly([(56, 34), (64, 34), (104, 96), (16, 96)], GLASS + (200,), SLATE_LIGHT, 1.2)
+    p.line([(60, 36), (60, 96)], PAPER, 1.4)
+    p.line([(58, 38), (30, 94)], (255, 255, 255), 0.8)
+    p.line([(62, 38), (90, 94)], (255, 255, 255), 0.8)
+    p.circle(60, 30, 6, PAPER)
+
+
+def motif_half_lit_rooms(p):
+    p.rect(22, 20, 98, 92, CHAR_MID, CHAR, 1)
+    lit = {0, 2, 3, 6, 8, 9}
+    for r in range(4):
+        for c in range(3):
+            x = 28 + c * 24
+            y = 25 + r * 17
+            color = GOLD_LIGHT if (r * 3 + c) in lit else CHAR
+            p.rect(x, y, x + 16, y + 11, color)
+            if (r * 3 + c) in lit:
+                p.rect(x, y, x + 8, y + 11, GOLD)
+
+
+def motif_iron_lullaby(p):
+    p.circle(60, 54, 28, SILVER)
+    p.circle(72, 46, 26, mix(SLATE_DARK, CHAR, 0.5))
+    for x, y, r in ((86, 24, 2.6), (98, 44, 1.8), (80, 78, 2.2), (24, 30, 1.6)):
+        p.poly(star_points(x, y, r * 1.8, r * 0.7), GOLD_LIGHT)
+
+
+def motif_kerosene_summer(p):
+    p.circle(60, 52, 30, GOLD + (90,))
+    p.rrect(46, 62, 74, 86, 4, RED, RED_DARK, 1.2)
+    p.rect(50, 56, 70, 62, CHAR)
+    p.ellipse(48, 28, 72, 58, GLASS + (180,), CHAR, 1.2)
+    p.poly(oval_points(60, 46, 4, 8, 0), GOLD)
+    p.arc(48, 14, 72, 40, 180, 360, CHAR, 1.5)
+
+
+def motif_live_at_the_foundry(p):
+    beam = p.layer()
+    beam.poly([(54, 14), (66, 14), (96, 96), (24, 96)], GOLD_LIGHT + (110,))
+    p.over(soft_layer(beam, 3))
+    p.rect(59, 52, 61, 96, CHAR)
+    p.rect(48, 92, 72, 96, CHAR)
+    p.rrect(53, 28, 67, 52, 7, CHAR_MID, CHAR, 1.2)
+    for y in (33, 38, 43):
+        p.rect(55, y, 65, y + 1, SILVER)
+
+
+def motif_mercury_mile(p):
+    for k, x in enumerate((30, 56, 84)):
+        r = 9 + 3 * k
+        p.poly([(x, 50 - r * 2.2)] + [
+            (x + r * math.cos(math.radians(a)), 50 + r * math.sin(math.radians(a)))
+            for a in range(-20, 201, 10)], SILVER, CHAR_MID, 1)
+        p.circle(x - r * 0.35, 50 - r * 0.1, r * 0.25, PAPER)
+    for y in (74, 80, 86):
+        p.line([(12, y), (108, y)], SILVER, 1.2)
+
+
+def motif_northbound(p):
+    p.circle(60, 56, 32, PAPER, CHAR, 1.5)
+    p.circle(60, 56, 27, None, CHAR_LIGHT, 0.8)
+    p.poly([(60, 26), (67, 56), (53, 56)], RED)
+    p.poly([(60, 86), (67, 56), (53, 56)], CHAR_MID)
+    p.circle(60, 56, 3, GOLD)
+
+
+def motif_open_season(p):
+    for k, color in enumerate((RED, PAPER, RED, PAPER, RED)):
+        r = 34 - k * 7
+        p.circle(60, 56, r, color)
+    p.line([(96, 22), (64, 52)], CHAR, 2)
+    p.poly([(96, 22), (104, 20), (100, 30)], GOLD)
+
+
+def motif_paper_crowns(p):
+    p.poly([(26, 80), (26, 40), (40, 58), (60, 30), (80, 58), (94, 40), (94, 80)],
+           PAPER, CHAR_MID, 1.2)
+    p.line([(26, 68), (94, 68)], PAPER_SHADE, 1)
+    for x in (26, 60, 94):
+        p.circle(x, 38 if x != 60 else 28, 3.5, RED)
+    p.line([(40, 58), (46, 80)], PAPER_SHADE, 0.8)
+    p.line([(80, 58), (74, 80)], PAPER_SHADE, 0.8)
+
+
+def gear(p, cx, cy, r, teeth, fill, edge):
+    pts = []
+    for i in range(teeth * 4):
+        a = 2 * math.pi * i / (teeth * 4)
+        rr = r if (i // 2) % 2 == 0 else r * 0.8
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    p.poly(pts, fill, edge, 1)
+    p.circle(cx, cy, r * 0.32, PAPER_SHADE, edge, 1)
+
+
+def motif_quiet_engines(p):
+    gear(p, 46, 50, 24, 10, SLATE, SLATE_DARK)
+    gear(p, 80, 72, 16, 8, GOLD_DARK, CHAR)
+    gear(p, 84, 34, 11, 6, CHAR_MID, CHAR)
+
+
+def motif_river_of_sparks(p):
+    for k in range(4):
+        pts = [(x, 30 + k * 14 + 8 * math.sin(x / 14 + k * 0.8)) for x in range(0, 121, 3)]
+        p.line(pts, SLATE_LIGHT if k % 2 else SLATE, 5)
+    rng = random.Random(20)
+    for _ in range(14):
+        x = rng.uniform(10, 110)
+        y = rng.uniform(26, 90)
+        p.poly(star_points(x, y, rng.uniform(2.5, 4.5), 1, 4, 0), GOLD_LIGHT)
+
+
+def motif_slow_fire(p):
+    p.rect(50, 56, 70, 92, PAPER, PAPER_SHADE, 1)
+    glow = p.layer()
+    glow.circle(60, 40, 20, GOLD + (150,))
+    p.over(soft_layer(glow, 6))
+    p.poly([(60, 20)] + [(60 + 8 * math.cos(math.radians(a)), 44 + 8 * math.sin(math.radians(a)))
+                         for a in range(-10, 191, 10)], GOLD, RED, 1)
+    p.poly(oval_points(60, 43, 3, 6, 0), GOLD_LIGHT)
+    p.rect(59.4, 50, 60.6, 56, CHAR)
+
+
+def zigzag(p, y, amp, step, color, width):
+    pts = []
+    x = 0
+    k = 0
+    while x <= 120:
+        pts.append((x, y - amp if k % 2 == 0 else y + amp))
+        x += step
+        k += 1
+    p.line(pts, color, width)
+
+
+def motif_static(p):
+    for k, color in enumerate((SILVER, GOLD_LIGHT, SILVER, GOLD_LIGHT, SILVER)):
+        zigzag(p, 30 + k * 13, 4 + (k % 3) * 2, 5 + k, color, 1.6)
+
+
+def motif_static_bloom(p):
+    for k in range(8):
+        a = math.radians(k * 45)
+        pts = []
+        for j in range(9):
+            r = 4 + j * 3.2
+            side = 3 if j % 2 else -3
+            pts.append((60 + r * math.cos(a) - side * math.sin(a),
+                        54 + r * math.sin(a) + side * math.cos(a)))
+        p.line(pts, RED_LIGHT if k % 2 else GOLD_LIGHT, 1.6)
+    p.circle(60, 54, 6, GOLD, GOLD_DARK, 1)
+
+
+def motif_tin_can_royalty(p):
+    p.rect(40, 46, 80, 90, SILVER, CHAR_MID, 1.2)
+    p.ellipse(40, 42, 80, 50, PAPER_SHADE, CHAR_MID, 1.2)
+    for y in (56, 66, 76):
+        p.line([(40, y), (80, y)], CHAR_LIGHT, 1)
+    p.rect(40, 60, 80, 72, RED)
+    p.poly([(44, 38), (44, 22), (52, 30), (60, 18), (68, 30), (76, 22), (76, 38)], GOLD, GOLD_DARK, 1)
+
+
+def motif_undertow(p):
+    pts = []
+    for i in range(240):
+        t = i / 240 * 5.2 * math.pi
+        r = 3 + t * 2.1
+        pts.append((60 + r * math.cos(t), 54 + r * math.sin(t) * 0.85))
+    p.line(pts, SLATE_LIGHT, 2.2)
+
+
+def snowflake(p, cx, cy, r, color):
+    for k in range(6):
+        a = math.radians(k * 60)
+        p.line([(cx, cy), (cx + r * math.cos(a), cy + r * math.sin(a))], color, 1)
+
+
+def motif_winter_harbour(p):
+    p.rect(0, 80, 120, 96, SLATE_DARK)
+    p.poly([(50, 80), (54, 36), (66, 36), (70, 80)], PAPER, CHAR, 1)
+    for y in (46, 58, 70):
+        p.rect(52.5, y, 67.5, y + 4, RED)
+    p.rect(52, 28, 68, 36, CHAR)
+    p.rect(55, 29, 65, 35, GOLD_LIGHT)
+    p.poly([(51, 28), (60, 21), (69, 28)], RED_DARK)
+    for x, y, r in ((20, 30, 6), (96, 26, 5), (30, 62, 4), (92, 60, 6), (14, 50, 3)):
+        snowflake(p, x, y, r, PAPER)
+
+
+def motif_years_of_salt(p):
+    p.poly([(40, 22), (80, 22), (62, 54), (80, 86), (40, 86), (58, 54)], GLASS, CHAR_MID, 1.2)
+    p.rect(36, 18, 84, 23, GOLD_DARK)
+    p.rect(36, 85, 84, 90, GOLD_DARK)
+    p.poly([(44, 86), (76, 86), (60, 70)], PAPER)
+    p.poly([(48, 28), (72, 28), (60, 44)], PAPER)
+    for x, y in ((18, 70), (24, 80), (96, 72), (102, 82), (92, 84)):
+        p.rect(x, y, x + 5, y + 5, PAPER, SILVER, 0.6)
+
+
+def motif_zero_hour_gospel(p):
+    p.circle(60, 56, 33, PAPER, GOLD_DARK, 2.5)
+    for k in range(12):
+        a = math.radians(k * 30 - 90)
+        r0 = 26 if k % 3 else 23
+        p.line([(60 + r0 * math.cos(a), 56 + r0 * math.sin(a)),
+                (60 + 30 * math.cos(a), 56 + 30 * math.sin(a))], CHAR, 1.4)
+    p.line([(60, 56), (60, 32)], CHAR, 2.4)
+    p.line([(60, 56), (60, 38)], RED, 1.2)
+    p.circle(60, 56, 2.5, RED_DARK)
+
+
+def motif_not_available(p):
+    p.circle(60, 54, 34, (28, 25, 27))
+    for r in range(31, 14, -3):
+        p.circle(60, 54, r, None, (48, 44, 46), 0.6)
+    p.circle(60, 54, 13, CHAR_LIGHT)
+    p.text(60, 55, "?", "P052-Bold.otf", 20, PAPER, "mm")
+
+
+# name, picture, ground colours, band, ink, accent, motif
+ALBUM_COVERS = [
+    ("9 VOLT HEART", "PIC01", (GOLD_LIGHT, GOLD), CHAR, GOLD_LIGHT, RED_DARK, motif_9_volt_heart),
+    ("ALLEY CATECHISM", "PIC02", (RED_DARK, CHAR), PAPER, CHAR, GOLD, motif_alley_catechism),
+    ("BACKSEAT ORACLE", "PIC03", (CHAR, SLATE_DARK), GOLD, CHAR, GOLD_LIGHT, motif_backseat_oracle),
+    ("BLACKTOP SAINTS", "PIC04", (SLATE_DARK, CHAR_MID), RED, PAPER, GOLD_LIGHT, motif_blacktop_saints),
+    ("CHALK AND THUNDER", "PIC05", (PAPER_SHADE, GOLD_DARK), CHAR, PAPER, CHAR, motif_chalk_and_thunder),
+    ("COLD WATER CHURCH", "PIC06", (SLATE_LIGHT, SLATE), SLATE_DARK, PAPER, SLATE_DARK, motif_cold_water_church),
+    ("DEAD CHANNEL", "PIC07", (CHAR, CHAR_MID), RED, PAPER, SILVER, motif_dead_channel),
+    ("EMBER YEARS", "PIC08", (CHAR, RED_DARK), GOLD, RED_DARK, GOLD_LIGHT, motif_ember_years),
+    ("FERRY TO NOWHERE", "PIC09", (GOLD, RED_LIGHT), SLATE_DARK, GOLD_LIGHT, RED_DARK, motif_ferry_to_nowhere),
+    ("GLASS HIGHWAY", "PIC10", (SLATE, SLATE_LIGHT), PAPER, SLATE_DARK, PAPER, motif_glass_highway),
+    ("HALF-LIT ROOMS", "PIC11", (SLATE_DARK, CHAR), GOLD_DARK, PAPER, GOLD_LIGHT, motif_half_lit_rooms),
+    ("IRON LULLABY", "PIC12", (SLATE_DARK, CHAR), SILVER, CHAR, SILVER, motif_iron_lullaby),
+    ("KEROSENE SUMMER", "PIC13", (GOLD_LIGHT, RED_LIGHT), RED_DARK, GOLD_LIGHT, RED_DARK, motif_kerosene_summer),
+    ("LIVE AT THE FOUNDRY", "PIC14", (CHAR, RED_DARK), GOLD, CHAR, GOLD, motif_live_at_the_foundry),
+    ("MERCURY MILE", "PIC15", (CHAR_MID, CHAR), SILVER, RED_DARK, SILVER, motif_mercury_mile),
+    ("NORTHBOUND", "PIC16", (SLATE_LIGHT, GLASS), SLATE_DARK, PAPER, SLATE_DARK, motif_northbound),
+    ("OPEN SEASON", "PIC17", (GOLD_LIGHT, PAPER_SHADE), CHAR, GOLD_LIGHT, CHAR_MID, motif_open_season),
+    ("PAPER CROWNS", "PIC18", (RED, RED_DARK), PAPER, RED_DARK, GOLD_LIGHT, motif_paper_crowns),
+    ("QUIET ENGINES", "PIC19", (PAPER, PAPER_SHADE), SLATE, PAPER, SLATE_DARK, motif_quiet_engines),
+    ("RIVER OF SPARKS", "PIC20", (SLATE_DARK, CHAR), GOLD, SLATE_DARK, GOLD_LIGHT, motif_river_of_sparks),
+    ("SLOW FIRE", "PIC21", (RED_DARK, CHAR), CHAR, GOLD, GOLD, motif_slow_fire),
+    ("STATIC", "PIC22", (CHAR_MID, SLATE_DARK), PAPER, CHAR, SILVER, motif_static),
+    ("STATIC BLOOM", "PIC23", (SLATE_DARK, RED_DARK), PAPER, RED_DARK, GOLD_LIGHT, motif_static_bloom),
+    ("TIN CAN ROYALTY", "PIC24", (SLATE_LIGHT, PAPER_SHADE), RED, GOLD_LIGHT, RED_DARK, motif_tin_can_royalty),
+    ("UNDERTOW", "PIC25", (SLATE, SLATE_DARK), CHAR, SLATE_LIGHT, PAPER, motif_undertow),
+    ("WINTER HARBOUR", "PIC26", (SLATE_LIGHT, SLATE), PAPER, SLATE_DARK, PAPER, motif_winter_harbour),
+    ("YEARS OF SALT", "PIC27", (GOLD_LIGHT, GOLD_DARK), CHAR, PAPER, CHAR, motif_years_of_salt),
+    ("ZERO HOUR GOSPEL", "PIC28", (RED_DARK, CHAR), GOLD_DARK, PAPER, GOLD_LIGHT, motif_zero_hour_gospel),
+]
+
+
+def make_cover(name, ground, band, ink, accent, motif):
+    p = Pen(COVER, COVER, ss=3)
+    cover_ground(p, *ground)
+    motif(p)
+    cover_frame(p, name, band, ink, accent)
+    return p.img.resize((COVER, COVER), Image.LANCZOS).convert("RGB")
+
+
+def make_no_cover():
+    return make_cover("NO COVER", (SILVER, CHAR_LIGHT), CHAR_MID, PAPER, CHAR_MID,
+                      motif_not_available)
+
+
+# ---------------------------------------------------------------------------
 
 
 def save_jpeg(img, path):
@@ -885,6 +1277,10 @@ def main():
     save_jpeg(make_background(), put("background.jpg"))
     save_jpeg(make_small_tile(53, [60, 188], 9), put("findback.jpg"))
     save_jpeg(make_small_tile(71, [100, 228], 9), put("bookback.jpg"))
+    save_jpeg(make_small_tile(89, [40, 168], 9), put("infoback.jpg"))
+    for _name, picture, ground, band, ink, accent, motif in ALBUM_COVERS:
+        save_jpeg(make_cover(_name, ground, band, ink, accent, motif), put(picture + ".jpg"))
+    save_jpeg(make_no_cover(), put("NOTAVAIL.jpg"))
 
     for name, draw in PLAYER_GLYPHS:
         make_glyph(draw).save(put(name + ".bmp"), "BMP")

@@ -101,7 +101,7 @@ def main():
     def load(name):
         return Image.open(os.path.join(res, name))
 
-    sheet = Sheet(1560)
+    sheet = Sheet(1580)
     sheet.row("splash.jpg 500x313, on its window colour", [
         on_surface(load("splash.jpg").convert("RGBA"), make_art.SPLASH_BACK, 1),
         on_surface(load("cantrix.png").convert("RGBA"), "checker", 1),
@@ -113,10 +113,16 @@ def main():
     ])
     sheet.row("background.jpg 750x231, tiled 2x2",
               [tiled(load("background.jpg").convert("RGB"), 2, 2)])
-    sheet.row("findback.jpg and bookback.jpg, tiled 2x2", [
+    sheet.row("findback.jpg, bookback.jpg and infoback.jpg, tiled 2x2", [
         tiled(load("findback.jpg").convert("RGB"), 2, 2),
         tiled(load("bookback.jpg").convert("RGB"), 2, 2),
+        tiled(load("infoback.jpg").convert("RGB"), 2, 2),
     ])
+    covers = [load(c[1] + ".jpg").convert("RGB") for c in make_art.ALBUM_COVERS]
+    covers.append(load("NOTAVAIL.jpg").convert("RGB"))
+    sheet.row("album covers PIC01 to PIC10, 120x120", covers[:10], 8)
+    sheet.row("album covers PIC11 to PIC20", covers[10:20], 8)
+    sheet.row("album covers PIC21 to PIC28 and NOTAVAIL", covers[20:], 8)
 
     menu_big, menu_1x, menu_light = [], [], []
     for name, key, _ in make_art.MENU_IMAGES:

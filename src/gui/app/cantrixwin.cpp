@@ -9,8 +9,9 @@
 #include "app/splash.h"
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
-#include "export/songexport.h"
 #include "companions/playerfollower.h"
+#include "companions/songinfowin.h"
+#include "export/songexport.h"
 #include "lang/langdialogs.h"
 #include "lang/langfile.h"
 #include "library/findwin.h"
@@ -201,6 +202,8 @@ void TCantrixWin::wireHandlers() {
     connect(ui_.WordWrap1, &QAction::triggered, this, [this] { library_->WordWrap1Click(); });
     connect(ui_.WordWrap2, &QAction::triggered, this, [this] { library_->WordWrap2Click(); });
     connect(ui_.SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(ui_.SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(ui_.SongInfo1, &QAction::triggered, this, [this] { SongInfo1Click(); });
     connect(ui_.Search1, &QAction::triggered, this, [this] { Search1Click(); });
     connect(ui_.Search2, &QAction::triggered, this, [this] { Search2Click(); });
     connect(ui_.ListBox1, &SongListView::spacePressed, this, [this] { ListBox1KeyPress(); });
@@ -230,6 +233,12 @@ void TCantrixWin::wireHandlers() {
 void TCantrixWin::openSearch() {
     if (windows_.FindWin != nullptr && isEnabled()) {
         windows_.FindWin->openModal();
+    }
+}
+
+void TCantrixWin::openSongInfo() {
+    if (windows_.SongInfo != nullptr && isEnabled()) {
+        windows_.SongInfo->openModal();
     }
 }
 

@@ -93,6 +93,10 @@ public:
     void ListBox1KeyPress() { openSearch(); }
     void RichEdit1KeyPress() { openSearch(); }
     void Exit1Click() { close(); }
+    // The commands that open the song info window.
+    void openSongInfo();
+    void SpeedButton2Click() { openSongInfo(); }
+    void SongInfo1Click() { openSongInfo(); }
 
 signals:
     // The window was closed: the program is to end.

@@ -126,8 +126,8 @@ const std::array<InterfaceText, kInterfaceTextCount> kInterfaceTexts = {{
     {51, [](T& t, const S&, const Q& q) { t.windows.FindWin->FindNextCaption = q; }},
     {52, [](T& t, const S&, const Q& q) { t.windows.FindWin->SpeedButton2->setText(q); }},
     // Song info window.
-    {53, [](T& t, const S&, const Q& q) { caption(t.windows.SongInfo, q); }},
-    {54, unused},
+    {53, [](T& t, const S&, const Q& q) { t.windows.SongInfo->setInterfaceText(53, q); }},
+    {54, [](T& t, const S&, const Q& q) { t.windows.SongInfo->setInterfaceText(54, q); }},
     // Bookmark manager.
     {55, [](T& t, const S&, const Q& q) { caption(t.windows.BookmarksWin, q); }},
     {56, [](T& t, const S&, const Q& q) { t.windows.BookmarksWin->SpeedButton1->setToolTip(q); }},

@@ -15,7 +15,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir)
     TCantrixWin* w = main_.get();
     const QStringList& messages = w->messageTexts();
     findWin_ = std::make_unique<TCantrixFindWin>(w, w->library(), w->settings(), messages);
-    songInfo_ = std::make_unique<TCantrixSongInfo>(w);
+    songInfo_ = std::make_unique<TCantrixSongInfo>(w, w->library());
     bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
     infoWin_ = std::make_unique<TInfoWin>(w);
     styleWin_ = std::make_unique<TStyleChangeWin>(w);

@@ -1,17 +1,52 @@
 #pragma once
 
+#include <QLabel>
+#include <string>
+#include <string_view>
+
 #include "widgets/modalwindow.h"
+#include "widgets/speedbutton.h"
 
 namespace cantrix {
 
-// The song info window: the selected song's first lines, the album cover and
-// the album's release information.
+class SongLibrary;
+
+// The song info window: for the entry selected in the main song list, the
+// song's title, the first lines of its record, the album cover and the
+// album's release information; for an album header, the album's cover and
+// release information only. Everything is recomputed at every opening.
 class TCantrixSongInfo : public ModalWindow {
 public:
-    explicit TCantrixSongInfo(QWidget* owner)
-        : ModalWindow(owner, QSize(528, 245), Border::FixedMinimizeOnly) {
-        setWindowTitle(captionOf(QStringLiteral("Song Info")));
-    }
+    TCantrixSongInfo(QWidget* owner, SongLibrary& library);
+
+    // Interface texts of the language file: 53 is the caption after
+    // "The Cantrix - ", 54 the close button's caption. Other positions are
+    // not this window's.
+    void setInterfaceText(int position, const QString& text);
+
+    // Fills the window for the main list's selected entry.
+    void FormShow();
+    // Enables the main window again and hides this one.
+    void SpeedButton1Click() { closeModal(); }
+    // Shows the cover and release information for an album line.
+    void ShowAlbumInfo(std::string_view albumLine);
+    // Shows the release information of the album named exactly `name`.
+    void ShowReleaseInfo(std::string_view name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Replaces Image1's picture with the program's JPEG resource `name`.
+    void LoadJpegResource(std::string_view name);
+    QString decode(std::string_view bytes) const;
+
+    SongLibrary& library_;
+    QLabel* Label1;             // the song title, or the album name of a header
+    QLabel* Label2;             // up to three lines of the song's record
+    QLabel* Image1;             // the album cover, 120 x 120
+    QLabel* Label3;             // "Album Info:" and the release text
+    SpeedButton* SpeedButton1;  // closes the window
 };
 
 }  // namespace cantrix
