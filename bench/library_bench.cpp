@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string path = argv[i];
         std::size_t lines = 0;
-        TitleList titles;
+        TitleStore titles;
         std::vector<std::string> albums;
         std::vector<std::string> record;
         rawScan(path);  // warm the page cache
@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
         });
         const double album = bestOf(kRuns, [&] {
             LineReader in = LineReader::openFile(path);
-            ReadAlbumOrder(in, titles.titles, kAlbumGroupTable, albums);
+            ReadAlbumOrder(in, titles, kAlbumGroupTable, albums);
         });
-        const int last = static_cast<int>(titles.titles.size());
+        const int last = static_cast<int>(titles.size());
         const double read = bestOf(kRuns, [&] {
             LineReader in = LineReader::openFile(path);
             ReadSongRecord(in, last, record);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %9.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f\n", name.c_str(), raw,
                     index, index / raw, album, album / raw, read, read / raw);
         std::printf("  %zu lines, %zu songs, %zu album-order rows, last record %zu lines\n", lines,
-                    titles.titles.size(), albums.size(), record.size());
+                    titles.size(), albums.size(), record.size());
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QFontDialog>
+#include <algorithm>
+#include <climits>
 
 #include "library/albumgrouptable.h"
 #include "library/songlistview.h"
@@ -13,8 +15,12 @@
 namespace cantrix {
 
 namespace {
+// Page positions are ints: a length or a sum beyond them is clamped.
 int length(const std::string& s) {
-    return static_cast<int>(s.size());
+    return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX));
+}
+int clamped(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 }  // namespace
 
@@ -33,17 +39,22 @@ std::string SongLibrary::path(std::string_view fileName) const {
     return programDir_ + std::string(fileName);
 }
 
-void SongLibrary::reportReadError(int error) const {
-    ShowReadError(dialogParent_, error);
+void SongLibrary::reportReadFailure(const LineReader& in, std::string_view fileName) const {
+    if (in.lineTooLong()) {
+        ShowErrorMessage(dialogParent_,
+                         QString::fromLocal8Bit(LineTooLongMessage(path(fileName), in.lineCap())));
+    } else {
+        ShowReadError(dialogParent_, in.error());
+    }
 }
 
 int SongLibrary::selectedSongNumber() const {
     return SongNumberOfRow(byNames(), ui_.ListBox1->items(), ui_.ListBox1->selectedRow(),
-                           titleIndex_);
+                           *titleIndex_);
 }
 
 bool SongLibrary::selectSong(int songNumber) {
-    const int row = RowOfSong(byNames(), ui_.ListBox1->items(), songNumber, titleIndex_);
+    const int row = RowOfSong(byNames(), ui_.ListBox1->items(), songNumber, *titleIndex_);
     if (row < 0) {
         return false;
     }
@@ -52,24 +63,24 @@ bool SongLibrary::selectSong(int songNumber) {
 }
 
 void SongLibrary::LoadTitleIndex(std::string_view fileName, bool byTitles) {
-    LineReader in = LineReader::openFile(path(fileName));
+    LineReader in = OpenTextsFile(path(fileName));
     ReadResult result;
     if (byTitles) {
-        TitleList list;
-        result = ReadTitleIndex(in, list);
+        TitleStore titles;
+        result = ReadTitleIndex(in, titles);
         if (result == ReadResult::Ok) {
-            titleIndex_ = std::move(list.titles);
-            ui_.ListBox1->setItems(std::move(list.entries));
+            titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
+            ui_.ListBox1->setItems(SongListEntries(titleIndex_));
         }
     } else {
         std::vector<std::string> entries;
-        result = ReadAlbumOrder(in, titleIndex_, kAlbumGroupTable, entries);
+        result = ReadAlbumOrder(in, *titleIndex_, kAlbumGroupTable, entries);
         if (result == ReadResult::Ok) {
             ui_.ListBox1->setItems(std::move(entries));
         }
     }
-    if (result == ReadResult::ReadError) {
-        reportReadError(in.error());
+    if (result == ReadResult::ReadError || result == ReadResult::LineTooLong) {
+        reportReadFailure(in, fileName);
     }
 }
 
@@ -90,22 +101,23 @@ void SongLibrary::finishPage(bool wrap) {
 }
 
 void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
-    LineReader in = LineReader::openFile(path(fileName));
+    LineReader in = OpenTextsFile(path(fileName));
     if (!in.isOpen()) {
         return;
     }
     if (in.atEnd()) {
         if (in.failed()) {
-            reportReadError(in.error());
+            reportReadFailure(in, fileName);
         }
         return;
     }
     PageView& page = *ui_.RichEdit1;
     const bool wrap = preparePage();
     std::vector<std::string> record;
-    if (ReadSongRecord(in, songNumber, record) == ReadResult::ReadError) {
+    const ReadResult read = ReadSongRecord(in, songNumber, record);
+    if (read == ReadResult::ReadError || read == ReadResult::LineTooLong) {
         finishPage(wrap);
-        reportReadError(in.error());
+        reportReadFailure(in, fileName);
         return;
     }
     page.setParagraphAlignment(settings_.TextAlign);
@@ -128,19 +140,21 @@ void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
 
         const std::vector<std::string> lyrics(record.begin() + 3, record.end());
         page.appendLines(lyrics);
-        int lyricsLength = 0;
+        long long lyricsLength = 0;
         for (const std::string& l : lyrics) {
-            lyricsLength += length(l) + 2;
+            lyricsLength += static_cast<long long>(l.size()) + 2;
         }
-        page.select(length(page.line(0)) + length(page.line(1)) + length(page.line(2)) + 5,
-                    lyricsLength);
+        page.select(clamped(static_cast<long long>(page.line(0).size()) +
+                            static_cast<long long>(page.line(1).size()) +
+                            static_cast<long long>(page.line(2).size()) + 5),
+                    clamped(lyricsLength));
         page.applyFontToSelection(settings_.TextFont);
     }
     finishPage(wrap);
 }
 
 void SongLibrary::ShowAlbumPage(int headerRow) {
-    const std::vector<std::string>& items = ui_.ListBox1->items();
+    const SongListEntries& items = ui_.ListBox1->items();
     if (headerRow < 0 || static_cast<std::size_t>(headerRow) >= items.size()) {
         return;
     }
@@ -148,7 +162,7 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     const bool wrap = preparePage();
     const std::vector<std::string> songs = CollectAlbumSongs(items, headerRow);
     page.setParagraphAlignment(settings_.TextAlign);
-    const std::string& header = items[static_cast<std::size_t>(headerRow)];
+    const std::string header = items[static_cast<std::size_t>(headerRow)];
     page.appendLine(header);
     page.select(0, length(header));
     page.applyFontToSelection(settings_.CaptionFont);
@@ -156,11 +170,11 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     page.select(length(header) + 1, 8);
     page.applyFontToSelection(settings_.AlbumFont);
     page.appendLines(songs);
-    int songsLength = 0;
+    long long songsLength = 0;
     for (const std::string& s : songs) {
-        songsLength += length(s) + 2;
+        songsLength += static_cast<long long>(s.size()) + 2;
     }
-    page.select(length(header) + 8, songsLength);
+    page.select(clamped(static_cast<long long>(header.size()) + 8), clamped(songsLength));
     page.applyFontToSelection(settings_.TextFont);
     finishPage(wrap);
 }
@@ -188,7 +202,7 @@ void SongLibrary::ListBox1Click() {
         ShowSong(kTextsFileName, row + 1);
         return;
     }
-    const int song = SongNumberOfRow(false, ui_.ListBox1->items(), row, titleIndex_);
+    const int song = SongNumberOfRow(false, ui_.ListBox1->items(), row, *titleIndex_);
     if (song > 0) {
         ShowSong(kTextsFileName, song);
     } else {
