@@ -427,6 +427,53 @@ struct Reference {
     }
 };
 
+// The store against a plain vector: titles of every length around the one-byte
+// lengths' limit (255) and runs past the marks kept every 64 titles, any byte
+// included, read back byte for byte in any order, found by text, numbered.
+TEST(TitleStoreTest, KeepsTitlesByteForByte) {
+    unsigned seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    std::vector<std::string> plain;
+    TitleStore store;
+    for (int i = 0; i < 700; ++i) {
+        const std::size_t n = next() % 4 == 0 ? 250 + next() % 12 : next() % 40;
+        std::string t;
+        for (std::size_t k = 0; k < n; ++k) {
+            t.push_back(static_cast<char>(next() % 256));
+        }
+        if (next() % 10 == 0 && !plain.empty()) {
+            t = plain[next() % plain.size()];  // a title seen before
+        }
+        ASSERT_TRUE(store.append(t));
+        plain.push_back(t);
+    }
+    store.shrink();
+    ASSERT_EQ(store.size(), plain.size());
+    EXPECT_EQ(store.toVector(), plain);
+    const auto shared = std::make_shared<const TitleStore>(store);
+    const SongListEntries names(shared);
+    for (std::size_t i = plain.size(); i-- > 0;) {
+        EXPECT_EQ(store[i], plain[i]) << i;
+        const std::size_t first = static_cast<std::size_t>(
+            std::find(plain.begin(), plain.end(), plain[i]) - plain.begin());
+        EXPECT_EQ(store.find(plain[i]), first) << i;
+        const std::string entry = std::to_string(i + 1) + ") " + plain[i];
+        EXPECT_EQ(names[i], entry);
+        EXPECT_EQ(names.find(entry), i);
+    }
+    EXPECT_EQ(store.find("not a title of the store"), std::string_view::npos);
+    // Entries that name no row: a number out of range, leading zeros, a
+    // title that is not the number's.
+    for (const std::string& e :
+         {"0) " + plain[0], "01) " + plain[0], std::string("701) x"), "1)" + plain[0],
+          "2) " + plain[0] + "x", std::string(") x"), std::string()}) {
+        EXPECT_EQ(names.find(e), std::string_view::npos) << e;
+    }
+}
+
 // Random files of the grammar's pieces and its damage, read from disk with
 // buffers of every small size, give what the plain reading gives.
 TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {

@@ -1,6 +1,11 @@
 #include "library/titlestore.h"
 
+#include <algorithm>
 #include <charconv>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace cantrix {
 
@@ -10,28 +15,60 @@ TitleStore::TitleStore(std::initializer_list<std::string_view> titles) {
     }
 }
 
+std::size_t TitleStore::length(std::size_t index) const {
+    if (lengths_[index] != kLong) {
+        return lengths_[index];
+    }
+    const auto it = std::lower_bound(long_.begin(), long_.end(), index,
+                                     [](const std::pair<std::uint32_t, std::uint32_t>& e,
+                                        std::size_t i) { return e.first < i; });
+    return it->second;
+}
+
 std::string_view TitleStore::operator[](std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(text_).substr(begin, ends_[index] - begin);
+    std::size_t begin = marks_[index / kMarkEvery];
+    for (std::size_t i = index - index % kMarkEvery; i < index; ++i) {
+        begin += length(i);
+    }
+    return std::string_view(text_).substr(begin, length(index));
 }
 
 bool TitleStore::append(std::string_view title) {
-    if (ends_.size() >= kMaxTitles || title.size() > kMaxBytes - text_.size()) {
+    if (lengths_.size() >= kMaxTitles || title.size() > kMaxBytes - text_.size()) {
         return false;
     }
+    if (lengths_.size() % kMarkEvery == 0) {
+        marks_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+    if (title.size() >= kLong) {
+        long_.emplace_back(static_cast<std::uint32_t>(lengths_.size()),
+                           static_cast<std::uint32_t>(title.size()));
+        lengths_.push_back(kLong);
+    } else {
+        lengths_.push_back(static_cast<std::uint8_t>(title.size()));
+    }
     text_.append(title);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     return true;
 }
 
 void TitleStore::clear() {
     text_.clear();
-    ends_.clear();
+    lengths_.clear();
+    long_.clear();
+    marks_.clear();
 }
 
 void TitleStore::shrink() {
     text_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    lengths_.shrink_to_fit();
+    long_.shrink_to_fit();
+    marks_.shrink_to_fit();
+#if defined(__GLIBC__)
+    // The buffers outgrown while reading stay with the allocator as free
+    // heap pages (its mmap threshold rises as large blocks are freed); give
+    // them back, or a large index costs a fifth more than its bytes.
+    malloc_trim(0);
+#endif
 }
 
 std::string TitleStore::entry(std::size_t index) const {
@@ -46,12 +83,12 @@ std::string TitleStore::entry(std::size_t index) const {
 
 std::size_t TitleStore::find(std::string_view title) const {
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < ends_.size(); ++i) {
-        const std::size_t end = ends_[i];
-        if (end - begin == title.size() && text_.compare(begin, title.size(), title) == 0) {
+    for (std::size_t i = 0; i < lengths_.size(); ++i) {
+        const std::size_t n = length(i);
+        if (n == title.size() && text_.compare(begin, n, title) == 0) {
             return i;
         }
-        begin = end;
+        begin += n;
     }
     return std::string_view::npos;
 }
@@ -59,8 +96,11 @@ std::size_t TitleStore::find(std::string_view title) const {
 std::vector<std::string> TitleStore::toVector() const {
     std::vector<std::string> out;
     out.reserve(size());
-    for (std::size_t i = 0; i < size(); ++i) {
-        out.emplace_back((*this)[i]);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < lengths_.size(); ++i) {
+        const std::size_t n = length(i);
+        out.emplace_back(text_, begin, n);
+        begin += n;
     }
     return out;
 }
