@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace cantrix {
 
 TitleStore::TitleStore(std::initializer_list<std::string_view> titles) {
@@ -63,12 +59,6 @@ void TitleStore::shrink() {
     lengths_.shrink_to_fit();
     long_.shrink_to_fit();
     marks_.shrink_to_fit();
-#if defined(__GLIBC__)
-    // The buffers outgrown while reading stay with the allocator as free
-    // heap pages (its mmap threshold rises as large blocks are freed); give
-    // them back, or a large index costs a fifth more than its bytes.
-    malloc_trim(0);
-#endif
 }
 
 std::string TitleStore::entry(std::size_t index) const {

@@ -36,7 +36,7 @@ public:
     // Appends a title; false (and nothing appended) when the store is full.
     bool append(std::string_view title);
     void clear();
-    // Gives back the room reserved for growth, and the memory outgrown.
+    // Gives back the room reserved for growth.
     void shrink();
 
     // The numbered list entry of song `index` + 1: "k) title".

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "library/albumgrouptable.h"
 #include "library/songlistview.h"
 #include "platform/qtfont.h"
@@ -71,6 +75,12 @@ void SongLibrary::LoadTitleIndex(std::string_view fileName, bool byTitles) {
         if (result == ReadResult::Ok) {
             titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
             ui_.ListBox1->setItems(SongListEntries(titleIndex_));
+#if defined(__GLIBC__)
+            // The buffers the index outgrew while it was read stay with the
+            // allocator as free heap pages (its mmap threshold rises as large
+            // blocks are freed): give them back, once per load.
+            malloc_trim(0);
+#endif
         }
     } else {
         std::vector<std::string> entries;

@@ -46,8 +46,11 @@ public:
     const SongListModel& model() const { return model_; }
     const SongListEntries& items() const { return model_.items(); }
     int count() const { return model_.rowCount(); }
-    // The text of `row` (0 <= row < count()).
-    std::string itemText(int row) const { return model_.items()[static_cast<std::size_t>(row)]; }
+    // The text of `row`; empty for a row outside the list.
+    std::string itemText(int row) const {
+        return row >= 0 && row < count() ? model_.items()[static_cast<std::size_t>(row)]
+                                         : std::string();
+    }
     void setItems(SongListEntries items);
     void setItems(std::vector<std::string> rows) { setItems(SongListEntries(std::move(rows))); }
     void clearItems();
