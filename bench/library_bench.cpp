@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string path = argv[i];
         std::size_t lines = 0;
-        TitleList titles;
+        TitleStore titles;
         std::vector<std::string> albums;
         std::vector<std::string> record;
         lines = lineCount(path);  // and warms the page cache
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
             LineReader in = LineReader::openFile(path);
             ReadTitleIndex(in, titles);
         }
-        const int last = static_cast<int>(titles.titles.size());
+        const int last = static_cast<int>(titles.size());
         double raw = 0;
         const std::vector<double> best =
             alternating([&] { scanned = scanned + readAndScan(path); },
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
                          },
                          [&] {
                              LineReader in = LineReader::openFile(path);
-                             ReadAlbumOrder(in, titles.titles, kAlbumGroupTable, albums);
+                             ReadAlbumOrder(in, titles, kAlbumGroupTable, albums);
                          },
                          [&] {
                              LineReader in = LineReader::openFile(path);
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %9.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f\n", name.c_str(), raw,
                     index, index / raw, album, album / raw, read, read / raw);
         std::printf("  %zu lines, %zu songs, %zu album-order rows, last record %zu lines\n", lines,
-                    titles.titles.size(), albums.size(), record.size());
+                    titles.size(), albums.size(), record.size());
     }
     return 0;
 }

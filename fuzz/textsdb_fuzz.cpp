@@ -38,30 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t buffer = 1 + (size > 0 ? data[0] % 64 : 0);
 
     LineReader memory = LineReader::fromBytes(bytes);
-    TitleList titles;
+    TitleStore titles;
     const ReadResult r = ReadTitleIndex(memory, titles);
     require(r == (size == 0 ? ReadResult::Empty : ReadResult::Ok));
-    require(titles.titles.size() == titles.entries.size());
-    for (std::size_t i = 0; i < titles.titles.size(); ++i) {
-        const std::string& t = titles.titles[i];
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string_view t = titles[i];
         require(!t.empty());
         require(t.find('\r') == std::string::npos && t.find('\n') == std::string::npos);
         require(t[0] != ' ' || t.find_first_not_of(' ') == std::string::npos);
-        require(titles.entries[i] == std::to_string(i + 1) + ") " + t);
+        require(titles.entry(i) == std::to_string(i + 1) + ") " + std::string(t));
     }
     LineReader file = LineReader::openFile(path, buffer);
-    TitleList fromFile;
+    TitleStore fromFile;
     ReadTitleIndex(file, fromFile);
-    require(fromFile.titles == titles.titles);
+    require(fromFile == titles);
 
     std::vector<std::string> albums, albumsFromFile;
     LineReader m2 = LineReader::fromBytes(bytes);
     LineReader f2 = LineReader::openFile(path, buffer);
-    ReadAlbumOrder(m2, titles.titles, kAlbumGroupTable, albums);
-    ReadAlbumOrder(f2, titles.titles, kAlbumGroupTable, albumsFromFile);
+    ReadAlbumOrder(m2, titles, kAlbumGroupTable, albums);
+    ReadAlbumOrder(f2, titles, kAlbumGroupTable, albumsFromFile);
     require(albums == albumsFromFile);
 
-    for (int song : {0, 1, 2, static_cast<int>(titles.titles.size())}) {
+    for (int song : {0, 1, 2, static_cast<int>(titles.size())}) {
         std::vector<std::string> a, b;
         LineReader m3 = LineReader::fromBytes(bytes);
         LineReader f3 = LineReader::openFile(path, buffer);

@@ -404,12 +404,12 @@ TEST_F(LangFileTest, ADirectoryIsAFileThatCannotBeOpened) {
 }
 
 TEST_F(LangFileTest, AFileLargerThanTheReadBufferReadsAsFromMemory) {
-    // Short lines between lines of up to 300,000 characters, texts and
-    // comments mixed, so line ends fall on and across buffer boundaries.
+    // Short lines between lines of up to the cap, texts and comments mixed,
+    // so line ends fall on and across buffer boundaries.
     std::string bytes;
     for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
-        const std::size_t length =
-            static_cast<std::size_t>(i % 4 == 0 ? i * 7919 % 300000 : i % 50);
+        const std::size_t length = static_cast<std::size_t>(
+            i % 4 == 0 ? static_cast<std::size_t>(i) * 7919 % (kLanguageLineCap - 1) : i % 50);
         std::string line(length, static_cast<char>('a' + i % 26));
         if (i % 3 == 0 && length >= 2) {
             line[0] = line[1] = '/';
@@ -422,6 +422,36 @@ TEST_F(LangFileTest, AFileLargerThanTheReadBufferReadsAsFromMemory) {
     EXPECT_FALSE(lang.Failed());
     EXPECT_EQ(lang.Lines(), ParseBytes(bytes));
     EXPECT_FALSE(lang.Lines().empty());
+}
+
+TEST_F(LangFileTest, ALineOverTheCapIsRefusedWithItsOwnMessage) {
+    // A line as long as the cap (its CR counted) is a text like any other.
+    const std::string atCap(kLanguageLineCap - 1, 'w');
+    Write("AtCap.lng", "First\r\n" + atCap + "\r\nLast\r\n");
+    TLang lang(programDir_, "AtCap.lng", recovery_);
+    lang.Load();
+    EXPECT_FALSE(lang.Failed());
+    EXPECT_EQ(lang.Lines(), (Texts{"First", atCap, "Last"}));
+    EXPECT_TRUE(recovery_.errors.empty());
+
+    // One byte more: the file is refused, nothing of it kept, and the user
+    // is told why and asked for another file.
+    Write("Over.lng", "First\r\n" + atCap + "w\r\nLast\r\n");
+    recovery_.answers.push_back(programDir_ + "AtCap.lng");
+    lang.Open("Over.lng");
+    ASSERT_EQ(recovery_.errors.size(), 1u);
+    EXPECT_EQ(recovery_.errors[0],
+              "A following error occur in the language module:\rA line of the language file "
+              "Over.lng is longer than 65536 bytes !\rChoose please LNG file. Otherwise "
+              "program can't start.");
+    EXPECT_EQ(recovery_.events, (std::vector<std::string>{"error", "choose", "set"}));
+    EXPECT_FALSE(lang.Failed());
+    EXPECT_EQ(lang.Lines().front(), "First");
+
+    // Cancelled: the failed state, with no text of the refused file.
+    lang.Open("Over.lng");
+    EXPECT_TRUE(lang.Failed());
+    EXPECT_TRUE(lang.Lines().empty());
 }
 
 TEST(ShippedLanguageFilesTest, HoldAllTextsInTheirCodePages) {

@@ -44,7 +44,7 @@ UpperTable Windows1252UpperTable() {
 // Title search
 
 TEST(TitleSearch, PrefixRulesStartAndCase) {
-    const Lines titles = {
+    const TitleStore titles = {
         "Under the Harbour",     // song 1: holds the word later on
         "Harbour Lights",        // song 2
         "harbour song",          // song 3
@@ -91,7 +91,7 @@ TEST(TitleSearch, PrefixRulesStartAndCase) {
                      " matchCase=" + std::to_string(c.matchCase));
         EXPECT_EQ(FindTitle(titles, c.s, c.startSong, c.matchCase, *c.upper), c.expected);
     }
-    EXPECT_EQ(FindTitle({}, "a", 0, false, ascii), -1);
+    EXPECT_EQ(FindTitle(TitleStore{}, "a", 0, false, ascii), -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +154,8 @@ Outcome ViaFile(const std::string& path, const Query& q, std::size_t buffer) {
 // block reader over bytes with tiny to large blocks, and over a file) and
 // expects one answer from all of them; returns it.
 Outcome Search(std::string_view bytes, const Query& q, bool withFiles = true) {
-    const Outcome first = ViaLineReader(LineReader::fromBytes(bytes), q);
+    const Outcome first = ViaLineReader(
+        LineReader::fromBytes(bytes, LineReader::kDefaultBufferBytes, kTextsLineCap), q);
     for (std::size_t buffer :
          {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}, kSearchBufferBytes}) {
         SCOPED_TRACE("block reader over bytes, buffer " + std::to_string(buffer));
@@ -163,7 +164,7 @@ Outcome Search(std::string_view bytes, const Query& q, bool withFiles = true) {
     if (withFiles) {
         const std::string path = TempPath();
         WriteFile(path, bytes);
-        EXPECT_EQ(ViaLineReader(LineReader::openFile(path), q), first) << "line reader, file";
+        EXPECT_EQ(ViaLineReader(OpenTextsFile(path), q), first) << "line reader, file";
         EXPECT_EQ(ViaFile(path, q, 5), first) << "file, buffer 5";
         EXPECT_EQ(ViaFile(path, q, kSearchBufferBytes), first) << "file";
         std::remove(path.c_str());
@@ -459,13 +460,18 @@ TEST(TextSearch, CrNulAndLongLines) {
         EXPECT_EQ(ReferenceFindText(c.db, c.q), c.expected) << "reference";
     }
 
-    // A 10 MB lyric line: found at its end, and passed over by a later search.
+    // A lyric line as long as the database's line cap (its CR counted):
+    // found at its end, and passed over by a later search.
     std::string big = "-\r\nT\r\nA\r\nAlbum: X\r\n";
-    big += std::string(10 * 1024 * 1024, 'g') + "gull\r\nlast gull\r\n";
-    const int bigPosition = 16 + 10 * 1024 * 1024;
+    const std::size_t gs = kTextsLineCap - 5;
+    big += std::string(gs, 'g') + "gull\r\nlast gull\r\n";
+    const int bigPosition = 16 + static_cast<int>(gs);
     EXPECT_EQ(Search(big, Text("gull"), false), Found(1, bigPosition));
     EXPECT_EQ(Search(big, Text("GULL", 1, bigPosition)), Found(1, bigPosition + 4 + 2 + 5));
     EXPECT_EQ(Search(big, Text("nothing")), kNoMatch);
+    // One byte more, and every form refuses the file.
+    big.insert(20, "g");
+    EXPECT_EQ(Search(big, Text("gull")), (Outcome{ReadResult::LineTooLong, false, {}}));
 }
 
 TEST(TextSearch, TablesThatFoldManyBytesTogether) {
@@ -508,11 +514,11 @@ TEST(TextSearch, BundledDatabaseFindsEachLyricLineWhereItsPageShowsIt) {
     std::ifstream in(std::string(CANTRIX_SOURCE_DIR) + "/data/Texts.lrb", std::ios::binary);
     const std::string db((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(db.empty());
-    TitleList titles;
+    TitleStore titles;
     LineReader reader = LineReader::fromBytes(db);
     ASSERT_EQ(ReadTitleIndex(reader, titles), ReadResult::Ok);
     int checked = 0;
-    for (int song = 1; song <= static_cast<int>(titles.titles.size()); song += 5) {
+    for (int song = 1; song <= static_cast<int>(titles.size()); song += 5) {
         LineReader r = LineReader::fromBytes(db);
         Lines record;
         ASSERT_EQ(ReadSongRecord(r, song, record), ReadResult::Ok);

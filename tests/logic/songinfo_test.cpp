@@ -133,7 +133,7 @@ TEST(SongInfoEntry, TitleFromTheFirstBlankAndTheLastEqualIndexEntry) {
     for (const Case& c : cases) {
         EXPECT_EQ(SongInfoTitle(c.entry), c.title) << c.entry;
     }
-    const Lines index = {"Alpha", "Twin", "Beta", "Twin", "twin"};
+    const TitleStore index = {"Alpha", "Twin", "Beta", "Twin", "twin"};
     EXPECT_EQ(SongInfoSongNumber("Alpha", index), 1);
     EXPECT_EQ(SongInfoSongNumber("Twin", index), 4);  // the later one
     EXPECT_EQ(SongInfoSongNumber("twin", index), 5);
@@ -224,7 +224,7 @@ protected:
 
     std::filesystem::path dir_;
     std::string path_;
-    const Lines index_ = {"Alpha", "Twin", "Short", "Twin", "Beta"};
+    const TitleStore index_ = {"Alpha", "Twin", "Short", "Twin", "Beta"};
 };
 
 TEST_F(SongInfoFile, SongEntriesInEitherOrder) {
@@ -296,12 +296,13 @@ TEST_F(SongInfoFile, MissingOrEmptyDatabaseKeepsTheAlbumShown) {
 
 TEST(SongInfoBundled, EveryCoverIsShownBySomeSong) {
     LineReader titles = LineReader::openFile(CANTRIX_DATA_DIR "/Texts.lrb");
-    TitleList list;
+    TitleStore list;
     ASSERT_EQ(ReadTitleIndex(titles, list), ReadResult::Ok);
     std::set<int> rows;
-    for (std::size_t song = 1; song <= list.titles.size(); ++song) {
-        const SongInfoView v = ComputeSongInfo(std::string_view(list.entries[song - 1]),
-                                               list.titles, CANTRIX_DATA_DIR "/Texts.lrb");
+    for (std::size_t song = 1; song <= list.size(); ++song) {
+        const std::string entry = list.entry(song - 1);
+        const SongInfoView v =
+            ComputeSongInfo(std::string_view(entry), list, CANTRIX_DATA_DIR "/Texts.lrb");
         ASSERT_TRUE(v.albumLine.has_value());
         rows.insert(FindAlbumRow(*v.albumLine));
     }

@@ -2,23 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/albumgrouptable.h"
+#include "library/search.h"
 
 namespace cantrix {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-TitleList titlesOf(std::string_view bytes) {
+Lines titlesOf(std::string_view bytes) {
     LineReader in = LineReader::fromBytes(bytes);
-    TitleList list;
-    EXPECT_EQ(ReadTitleIndex(in, list), ReadResult::Ok);
-    return list;
+    TitleStore titles;
+    EXPECT_EQ(ReadTitleIndex(in, titles), ReadResult::Ok);
+    return titles.toVector();
+}
+
+Lines entriesOf(const TitleStore& titles) {
+    return SongListEntries(std::make_shared<const TitleStore>(titles)).toVector();
 }
 
 Lines recordOf(std::string_view bytes, int song) {
@@ -49,38 +57,39 @@ const std::string kSmall =
     "-\r\n";
 
 TEST(TitleIndex, NumbersTitlesInFileOrderWithoutLeadingBlanks) {
-    TitleList list = titlesOf(kSmall);
-    EXPECT_EQ(list.titles, (Lines{"First Song", "Leading Blanks", "First Song"}));
-    EXPECT_EQ(list.entries, (Lines{"1) First Song", "2) Leading Blanks", "3) First Song"}));
+    LineReader in = LineReader::fromBytes(kSmall);
+    TitleStore titles;
+    ASSERT_EQ(ReadTitleIndex(in, titles), ReadResult::Ok);
+    EXPECT_EQ(titles.toVector(), (Lines{"First Song", "Leading Blanks", "First Song"}));
+    EXPECT_EQ(entriesOf(titles), (Lines{"1) First Song", "2) Leading Blanks", "3) First Song"}));
 }
 
 TEST(TitleIndex, EndingsAndEarlyStops) {
     const std::string body = "-\r\nA\r\nw\r\nAlbum: X\r\n";
     // The closing separator ends the index with or without an empty line after it.
-    EXPECT_EQ(titlesOf(body + "-\r\n").titles, Lines{"A"});
-    EXPECT_EQ(titlesOf(body + "-\r\n\r\n").titles, Lines{"A"});
-    EXPECT_EQ(titlesOf(body + "-").titles, Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-\r\n"), Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-\r\n\r\n"), Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-"), Lines{"A"});
     // An empty title line inside the file ends the index there.
-    EXPECT_EQ(titlesOf(body + "-\r\n\r\nw\r\nAlbum: X\r\n-\r\nB\r\n").titles, Lines{"A"});
+    EXPECT_EQ(titlesOf(body + "-\r\n\r\nw\r\nAlbum: X\r\n-\r\nB\r\n"), Lines{"A"});
     // A last record that no separator closes is still listed; LF alone works.
-    EXPECT_EQ(titlesOf("-\nA\nw\nAlbum: X\nlyric\n-\nB\nw\nAlbum: X\nlast").titles,
-              (Lines{"A", "B"}));
+    EXPECT_EQ(titlesOf("-\nA\nw\nAlbum: X\nlyric\n-\nB\nw\nAlbum: X\nlast"), (Lines{"A", "B"}));
     // A title of blanks only keeps its blanks; tabs are not blanks.
-    EXPECT_EQ(titlesOf("-\r\n   \r\n-\r\n\tT\r\n-\r\n").titles, (Lines{"   ", "\tT"}));
+    EXPECT_EQ(titlesOf("-\r\n   \r\n-\r\n\tT\r\n-\r\n"), (Lines{"   ", "\tT"}));
     // Only a line that is exactly "-" separates records.
-    EXPECT_EQ(titlesOf("-\r\nA\r\n -\r\n--\r\n-x\r\n-\r\nB\r\n-\r\n").titles, (Lines{"A", "B"}));
+    EXPECT_EQ(titlesOf("-\r\nA\r\n -\r\n--\r\n-x\r\n-\r\nB\r\n-\r\n"), (Lines{"A", "B"}));
 }
 
 TEST(TitleIndex, BadFilesNeverCrash) {
     // CR-only line ends: one long line with its CRs dropped, so no separator.
-    EXPECT_TRUE(titlesOf("-\rA\rw\rAlbum: X\r-\r").titles.empty());
+    EXPECT_TRUE(titlesOf("-\rA\rw\rAlbum: X\r-\r").empty());
     // NUL bytes stay part of the text.
-    TitleList nul = titlesOf(std::string("-\r\nA\0B\r\nw\r\n-\r\n", 14));
-    ASSERT_EQ(nul.titles.size(), 1u);
-    EXPECT_EQ(nul.titles[0], std::string("A\0B", 3));
-    // A 10 MB title line and binary junk.
-    std::string huge = "-\r\n" + std::string(10 * 1024 * 1024, 'x') + "\r\nw\r\n-\r\n";
-    EXPECT_EQ(titlesOf(huge).titles.at(0).size(), 10u * 1024 * 1024);
+    Lines nul = titlesOf(std::string("-\r\nA\0B\r\nw\r\n-\r\n", 14));
+    ASSERT_EQ(nul.size(), 1u);
+    EXPECT_EQ(nul[0], std::string("A\0B", 3));
+    // A title line exactly as long as the cap (its CR counted), and binary junk.
+    std::string huge = "-\r\n" + std::string(kTextsLineCap - 1, 'x') + "\r\nw\r\n-\r\n";
+    EXPECT_EQ(titlesOf(huge).at(0).size(), kTextsLineCap - 1);
     std::string junk;
     for (int i = 0; i < 100000; ++i) {
         junk.push_back(static_cast<char>((i * 7919) % 256));
@@ -90,11 +99,104 @@ TEST(TitleIndex, BadFilesNeverCrash) {
 
 TEST(TitleIndex, MissingOrEmptyFileChangesNothing) {
     LineReader missing = LineReader::openFile("/nonexistent/Texts.lrb");
-    TitleList list{{"kept"}, {"1) kept"}};
+    TitleStore list{"kept"};
     EXPECT_EQ(ReadTitleIndex(missing, list), ReadResult::CannotOpen);
+    EXPECT_EQ(missing.error(), ENOENT);
     LineReader empty = LineReader::fromBytes("");
     EXPECT_EQ(ReadTitleIndex(empty, list), ReadResult::Empty);
-    EXPECT_EQ(list.titles, Lines{"kept"});
+    EXPECT_EQ(list.toVector(), Lines{"kept"});
+}
+
+// Every reader of the database takes a line as long as its cap (CRs
+// counted, the LF not) and refuses the file with LineTooLong when one line is
+// longer, whatever the buffer and wherever the line ends.
+TEST(DatabaseReaders, TakeALineAtTheCapAndRefuseOneOverIt) {
+    constexpr std::size_t kCap = 16;
+    struct Case {
+        std::size_t length;  // of the line without its ending
+        const char* ending;  // "" for the file's last line
+        bool refused;
+    };
+    const Case cases[] = {
+        {kCap - 1, "\n", false},   {kCap, "\n", false},    {kCap + 1, "\n", true},
+        {kCap - 1, "\r\n", false}, {kCap, "\r\n", true},   {kCap, "", false},
+        {kCap + 1, "", true},      {4 * kCap, "\n", true},
+    };
+    const std::string_view groups[] = {"X"};
+    const UpperTable upper = AsciiUpperTable();
+    for (const Case& c : cases) {
+        std::string bytes = "-\nT\nw\nAlbum: X\n" + std::string(c.length, 'y') + c.ending;
+        if (*c.ending != '\0') {
+            bytes += "-\n";
+        }
+        const ReadResult expected = c.refused ? ReadResult::LineTooLong : ReadResult::Ok;
+        for (std::size_t buffer : {std::size_t{4}, LineReader::kDefaultBufferBytes}) {
+            const std::string what = std::to_string(c.length) +
+                                     (*c.ending == '\r' ? " CR LF" : "") + ", buffer " +
+                                     std::to_string(buffer);
+            LineReader titlesIn = LineReader::fromBytes(bytes, buffer, kCap);
+            TitleStore titles{"kept"};
+            EXPECT_EQ(ReadTitleIndex(titlesIn, titles), expected) << what;
+            EXPECT_EQ(titlesIn.lineTooLong(), c.refused) << what;
+            EXPECT_EQ(titles.toVector(), c.refused ? Lines{"kept"} : Lines{"T"}) << what;
+
+            LineReader recordIn = LineReader::fromBytes(bytes, buffer, kCap);
+            Lines record;
+            EXPECT_EQ(ReadSongRecord(recordIn, 1, record), expected) << what;
+            EXPECT_EQ(record.size(), c.refused ? 0u : 4u) << what;
+
+            LineReader albumsIn = LineReader::fromBytes(bytes, buffer, kCap);
+            Lines entries;
+            EXPECT_EQ(ReadAlbumOrder(albumsIn, TitleStore{"T"}, groups, entries), expected) << what;
+
+            LineReader searchIn = LineReader::fromBytes(bytes, buffer, kCap);
+            bool found = true;
+            TextMatch match;
+            EXPECT_EQ(FindText(searchIn, "yy", 0, 0, true, upper, found, match),
+                      c.refused ? ReadResult::LineTooLong : ReadResult::Ok)
+                << what;
+            EXPECT_EQ(found, !c.refused) << what;
+
+            // The line reader hands out no part of a refused line.
+            LineReader lines = LineReader::fromBytes(bytes, buffer, kCap);
+            std::string_view raw;
+            std::size_t longest = 0;
+            while (lines.next(raw)) {
+                longest = std::max(longest, raw.size());
+            }
+            EXPECT_LE(longest, kCap) << what;
+            EXPECT_EQ(lines.failed(), c.refused) << what;
+            EXPECT_EQ(lines.error(), 0) << what;
+        }
+    }
+    EXPECT_NE(LineTooLongMessage("/x/Texts.lrb", kTextsLineCap)
+                  .find("/x/Texts.lrb cannot be read: it has a line longer than 1048576 bytes"),
+              std::string::npos);
+}
+
+// A read that fails after the open reports the system's errno: a directory
+// opens, and reading it gives EISDIR.
+TEST(DatabaseReaders, ReadErrorsKeepTheirErrno) {
+    const std::string dir = ::testing::TempDir();
+    const std::string_view groups[] = {"X"};
+    TitleStore titles{"kept"};
+    LineReader a = OpenTextsFile(dir);
+    EXPECT_EQ(ReadTitleIndex(a, titles), ReadResult::ReadError);
+    EXPECT_EQ(a.error(), EISDIR);
+    EXPECT_EQ(titles.toVector(), Lines{"kept"});
+    LineReader b = OpenTextsFile(dir);
+    Lines lines;
+    EXPECT_EQ(ReadSongRecord(b, 1, lines), ReadResult::ReadError);
+    EXPECT_EQ(b.error(), EISDIR);
+    LineReader c = OpenTextsFile(dir);
+    EXPECT_EQ(ReadAlbumOrder(c, titles, groups, lines), ReadResult::ReadError);
+    EXPECT_EQ(c.error(), EISDIR);
+    LineReader d = OpenTextsFile(dir);
+    bool found = false;
+    TextMatch match;
+    EXPECT_EQ(FindText(d, "x", 0, 0, true, AsciiUpperTable(), found, match), ReadResult::ReadError);
+    EXPECT_EQ(d.error(), EISDIR);
+    EXPECT_FALSE(d.lineTooLong());
 }
 
 TEST(SongRecord, ReadsTheLinesOfOneRecord) {
@@ -165,7 +267,7 @@ TEST(AlbumMatching, FirstOccurrenceDecides) {
 }
 
 TEST(AlbumOrder, GroupsSongsUnderEveryMatchingValue) {
-    const std::vector<std::string> titles = {"First Song", "Leading Blanks", "First Song"};
+    const TitleStore titles{"First Song", "Leading Blanks", "First Song"};
     const std::string_view groups[] = {"ONE", "TWO", "EMPTY"};
     LineReader in = LineReader::fromBytes(kSmall);
     Lines entries;
@@ -179,29 +281,30 @@ TEST(AlbumOrder, LastLineIsNeverExaminedAndUnindexedSongsAreSkipped) {
     Lines entries;
     // The album line of the last record is the file's last line.
     LineReader last = LineReader::fromBytes("-\r\nA\r\nw\r\nAlbum: X\r\n-\r\nB\r\nw\r\nAlbum: X");
-    ASSERT_EQ(ReadAlbumOrder(last, {"A", "B"}, groups, entries), ReadResult::Ok);
+    ASSERT_EQ(ReadAlbumOrder(last, TitleStore{"A", "B"}, groups, entries), ReadResult::Ok);
     EXPECT_EQ(entries, (Lines{"Album: X", "   A"}));
     // An album line before the first separator, and one of a song the index
     // does not hold, add nothing.
     LineReader stray = LineReader::fromBytes("Album: X\r\n-\r\nA\r\nw\r\nAlbum: X\r\n-\r\n");
-    ASSERT_EQ(ReadAlbumOrder(stray, {}, groups, entries), ReadResult::Ok);
+    ASSERT_EQ(ReadAlbumOrder(stray, TitleStore{}, groups, entries), ReadResult::Ok);
     EXPECT_EQ(entries, (Lines{"Album: X"}));
 }
 
 TEST(ListEntries, SongNumbersRowsAndAlbumPages) {
-    const std::vector<std::string> titles = {"A", "B", "A"};
-    const Lines byNames = {"1) A", "2) B", "3) A"};
-    const Lines byAlbums = {"Album: ONE", "   B", "   A", "Album: TWO", "   A", "Album: END"};
-    EXPECT_EQ(SongNumberOfRow(true, byNames, 2, titles), 3);
-    EXPECT_EQ(SongNumberOfRow(true, byNames, 3, titles), 0);
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 1, titles), 2);
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 4, titles), 1);  // duplicates resolve to the first
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 0, titles), 0);  // a header
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, -1, titles), 0);
-    EXPECT_EQ(RowOfSong(true, byNames, 2, titles), 1);
-    EXPECT_EQ(RowOfSong(false, byAlbums, 1, titles), 2);  // the topmost row of the song
-    EXPECT_EQ(RowOfSong(false, byAlbums, 2, titles), 1);
-    EXPECT_EQ(RowOfSong(false, byAlbums, 4, titles), -1);
+    const auto titles = std::make_shared<const TitleStore>(TitleStore{"A", "B", "A"});
+    const SongListEntries byNames(titles);
+    const SongListEntries byAlbums(
+        Lines{"Album: ONE", "   B", "   A", "Album: TWO", "   A", "Album: END"});
+    EXPECT_EQ(SongNumberOfRow(true, byNames, 2, *titles), 3);
+    EXPECT_EQ(SongNumberOfRow(true, byNames, 3, *titles), 0);
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 1, *titles), 2);
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 4, *titles), 1);  // duplicates resolve to the first
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 0, *titles), 0);  // a header
+    EXPECT_EQ(SongNumberOfRow(false, byAlbums, -1, *titles), 0);
+    EXPECT_EQ(RowOfSong(true, byNames, 2, *titles), 1);
+    EXPECT_EQ(RowOfSong(false, byAlbums, 1, *titles), 2);  // the topmost row of the song
+    EXPECT_EQ(RowOfSong(false, byAlbums, 2, *titles), 1);
+    EXPECT_EQ(RowOfSong(false, byAlbums, 4, *titles), -1);
     EXPECT_EQ(CollectAlbumSongs(byAlbums, 0), (Lines{"   B", "   A"}));
     EXPECT_EQ(CollectAlbumSongs(byAlbums, 3), (Lines{"   A"}));
     EXPECT_TRUE(CollectAlbumSongs(byAlbums, 5).empty());  // the last group, no songs
@@ -221,11 +324,11 @@ TEST(StripLeadingSpaces, OnlyBlanksAndNotAllOfThem) {
 
 TEST(BundledDatabase, EveryAlbumGroupHasSongsAndTheSpecialCasesAreThere) {
     const std::string path = std::string(CANTRIX_SOURCE_DIR) + "/data/Texts.lrb";
-    LineReader in = LineReader::openFile(path);
-    TitleList list;
+    LineReader in = OpenTextsFile(path);
+    TitleStore list;
     ASSERT_EQ(ReadTitleIndex(in, list), ReadResult::Ok);
-    ASSERT_GE(list.titles.size(), 150u);
-    EXPECT_EQ(list.titles[147], "Lantern Street");
+    ASSERT_GE(list.size(), 150u);
+    EXPECT_EQ(list[147], "Lantern Street");
     LineReader again = LineReader::openFile(path);
     Lines record;
     ASSERT_EQ(ReadSongRecord(again, 148, record), ReadResult::Ok);
@@ -233,7 +336,7 @@ TEST(BundledDatabase, EveryAlbumGroupHasSongsAndTheSpecialCasesAreThere) {
 
     LineReader albums = LineReader::openFile(path);
     Lines entries;
-    ASSERT_EQ(ReadAlbumOrder(albums, list.titles, kAlbumGroupTable, entries), ReadResult::Ok);
+    ASSERT_EQ(ReadAlbumOrder(albums, list, kAlbumGroupTable, entries), ReadResult::Ok);
     for (std::size_t row = 0; row < entries.size(); ++row) {
         if (IsAlbumHeader(entries[row])) {
             EXPECT_FALSE(CollectAlbumSongs(entries, static_cast<int>(row)).empty()) << entries[row];
@@ -256,11 +359,16 @@ struct Reference {
     std::vector<std::string> lines;
     explicit Reference(std::string_view bytes) {
         std::string line;
+        std::size_t raw = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] == '\n') {
                 lines.push_back(line);
                 line.clear();
-            } else if (bytes[i] != '\r') {
+                raw = 0;
+                continue;
+            }
+            longest = std::max(longest, ++raw);
+            if (bytes[i] != '\r') {
                 line.push_back(bytes[i]);
             }
         }
@@ -268,6 +376,9 @@ struct Reference {
             lines.push_back(line);
         }
     }
+    // The longest line's length, its CRs counted.
+    std::size_t longest = 0;
+    std::size_t longestLine() const { return longest; }
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -316,6 +427,53 @@ struct Reference {
     }
 };
 
+// The store against a plain vector: titles of every length around the one-byte
+// lengths' limit (255) and runs past the marks kept every 64 titles, any byte
+// included, read back byte for byte in any order, found by text, numbered.
+TEST(TitleStoreTest, KeepsTitlesByteForByte) {
+    unsigned seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    std::vector<std::string> plain;
+    TitleStore store;
+    for (int i = 0; i < 700; ++i) {
+        const std::size_t n = next() % 4 == 0 ? 250 + next() % 12 : next() % 40;
+        std::string t;
+        for (std::size_t k = 0; k < n; ++k) {
+            t.push_back(static_cast<char>(next() % 256));
+        }
+        if (next() % 10 == 0 && !plain.empty()) {
+            t = plain[next() % plain.size()];  // a title seen before
+        }
+        ASSERT_TRUE(store.append(t));
+        plain.push_back(t);
+    }
+    store.shrink();
+    ASSERT_EQ(store.size(), plain.size());
+    EXPECT_EQ(store.toVector(), plain);
+    const auto shared = std::make_shared<const TitleStore>(store);
+    const SongListEntries names(shared);
+    for (std::size_t i = plain.size(); i-- > 0;) {
+        EXPECT_EQ(store[i], plain[i]) << i;
+        const std::size_t first = static_cast<std::size_t>(
+            std::find(plain.begin(), plain.end(), plain[i]) - plain.begin());
+        EXPECT_EQ(store.find(plain[i]), first) << i;
+        const std::string entry = std::to_string(i + 1) + ") " + plain[i];
+        EXPECT_EQ(names[i], entry);
+        EXPECT_EQ(names.find(entry), i);
+    }
+    EXPECT_EQ(store.find("not a title of the store"), std::string_view::npos);
+    // Entries that name no row: a number out of range, leading zeros, a
+    // title that is not the number's.
+    for (const std::string& e :
+         {"0) " + plain[0], "01) " + plain[0], std::string("701) x"), "1)" + plain[0],
+          "2) " + plain[0] + "x", std::string(") x"), std::string()}) {
+        EXPECT_EQ(names.find(e), std::string_view::npos) << e;
+    }
+}
+
 // Random files of the grammar's pieces and its damage, read from disk with
 // buffers of every small size, give what the plain reading gives.
 TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
@@ -335,7 +493,8 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
                             "lyric - line",
                             "A line",
                             "x-",
-                            "\r"};
+                            "\r",
+                            "A lyric line of some forty bytes or so."};
     const std::string_view groups[] = {"X", "Y"};
     const std::string path = ::testing::TempDir() + "/random.lrb";
     unsigned seed = 12345;
@@ -357,22 +516,58 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
         const Reference ref(bytes);
         const std::size_t buffer = 1 + next() % 24;
 
-        LineReader in = LineReader::openFile(path, buffer);
-        TitleList titles;
-        ASSERT_NE(ReadTitleIndex(in, titles), ReadResult::ReadError);
-        EXPECT_EQ(titles.titles, bytes.empty() ? std::vector<std::string>{} : ref.titles())
-            << "round " << round;
+        // Half of the rounds cap the lines low: then a reader either refuses
+        // the file (and only when it has a line over the cap) or reads what
+        // the plain reading gives.
+        const std::size_t cap = next() % 2 == 0 ? kTextsLineCap : 8 + next() % 32;
+        const bool overCap = ref.longestLine() > cap;
+        const auto agrees = [&](ReadResult r, const auto& got, const auto& expected,
+                                const char* what) {
+            if (r == ReadResult::LineTooLong) {
+                EXPECT_TRUE(overCap) << what << ", round " << round;
+            } else if (bytes.empty()) {
+                EXPECT_EQ(r, ReadResult::Empty) << what << ", round " << round;
+            } else {
+                EXPECT_EQ(r, ReadResult::Ok) << what << ", round " << round;
+                EXPECT_EQ(got, expected) << what << ", round " << round;
+            }
+        };
+
+        LineReader in = LineReader::openFile(path, buffer, cap);
+        TitleStore titles;
+        const ReadResult read = ReadTitleIndex(in, titles);
+        const std::vector<std::string> refTitles =
+            bytes.empty() ? std::vector<std::string>{} : ref.titles();
+        agrees(read, titles.toVector(), refTitles, "titles");
+        if (read != ReadResult::LineTooLong) {
+            // The store keeps the titles byte for byte, and the list entries
+            // built from it are the numbered entries, each found by its text.
+            const SongListEntries names(std::make_shared<const TitleStore>(titles));
+            ASSERT_EQ(names.size(), refTitles.size());
+            for (std::size_t i = 0; i < refTitles.size(); ++i) {
+                const std::string entry = std::to_string(i + 1) + ") " + refTitles[i];
+                EXPECT_EQ(titles[i], refTitles[i]);
+                EXPECT_EQ(names[i], entry);
+                EXPECT_EQ(names.find(entry), i);
+                EXPECT_EQ(titles.find(refTitles[i]),
+                          static_cast<std::size_t>(
+                              std::find(refTitles.begin(), refTitles.end(), refTitles[i]) -
+                              refTitles.begin()));
+            }
+            EXPECT_EQ(names.find(std::to_string(refTitles.size() + 1) + ") Title"),
+                      std::string_view::npos);
+        }
         for (int song = 1; song <= 4; ++song) {
-            LineReader again = LineReader::openFile(path, buffer);
+            LineReader again = LineReader::openFile(path, buffer, cap);
             std::vector<std::string> record;
-            ReadSongRecord(again, song, record);
-            EXPECT_EQ(record, ref.record(song)) << "round " << round << " song " << song;
+            agrees(ReadSongRecord(again, song, record), record, ref.record(song), "record");
         }
-        LineReader albums = LineReader::openFile(path, buffer);
+        LineReader albums = LineReader::openFile(path, buffer, cap);
         std::vector<std::string> entries;
-        if (ReadAlbumOrder(albums, titles.titles, groups, entries) == ReadResult::Ok) {
-            EXPECT_EQ(entries, ref.albums(titles.titles, groups)) << "round " << round;
-        }
+        const ReadResult albumRead = ReadAlbumOrder(albums, titles, groups, entries);
+        // The album order reads the whole file: a line over the cap is always met.
+        EXPECT_EQ(albumRead == ReadResult::LineTooLong, overCap) << "round " << round;
+        agrees(albumRead, entries, ref.albums(titles.toVector(), groups), "albums");
     }
     std::remove(path.c_str());
 }

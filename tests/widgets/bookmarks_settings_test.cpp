@@ -87,7 +87,7 @@ TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
     Program p;
     p.ui().RadioGroup1->setItemIndex(1);
     // "Cheap Guitar" (song 15) is listed under two albums.
-    const std::vector<std::string>& items = p.ui().ListBox1->items();
+    const std::vector<std::string> items = p.ui().ListBox1->items().toVector();
     const int first =
         static_cast<int>(std::find(items.begin(), items.end(), "   Cheap Guitar") - items.begin());
     p.ui().Define1->trigger();

@@ -212,7 +212,7 @@ TEST(AlbumPage, HeaderSongsLineAndTheGroupsSongs) {
 
 TEST(SongList, OrdersAndClicks) {
     Library lib(kTexts);
-    ASSERT_EQ(lib.list.items(),
+    ASSERT_EQ(lib.list.items().toVector(),
               (std::vector<std::string>{"1) Title One", "2) No Lyrics", "3) Short"}));
     lib.list.setSelectedRow(1);
     lib.library.ListBox1Click();

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/titlestore.h"
+
 namespace cantrix {
 
 // A bookmark is stored as its caption: the song number, ") " and the title,
@@ -16,12 +18,12 @@ inline constexpr int kMaxBookmarkCount = 100;
 // the entry is resolved to its song number through the title index; nullopt
 // when the title is not in it.
 std::optional<std::string> BookmarkCaption(bool byNames, std::string_view entry,
-                                           const std::vector<std::string>& titleIndex);
+                                           const TitleStore& titleIndex);
 
 // The song list row a bookmark leads to: in name order the entry equal to the
 // caption, in album order the first entry that is the caption's title (the
 // text after its first blank) once its leading blanks are removed. -1 when
 // no entry fits.
-int RowOfBookmark(bool byNames, const std::vector<std::string>& entries, std::string_view caption);
+int RowOfBookmark(bool byNames, const SongListEntries& entries, std::string_view caption);
 
 }  // namespace cantrix

@@ -9,7 +9,7 @@ std::string SongInfoTitle(std::string_view entry) {
     return title;
 }
 
-int SongInfoSongNumber(std::string_view title, const std::vector<std::string>& titleIndex) {
+int SongInfoSongNumber(std::string_view title, const TitleStore& titleIndex) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < titleIndex.size(); ++i) {
         if (titleIndex[i] == title) {
@@ -63,7 +63,7 @@ SongInfoLines ReadSongInfoLines(LineReader& in, int songNumber) {
 }
 
 SongInfoView ComputeSongInfo(const std::optional<std::string_view>& entry,
-                             const std::vector<std::string>& titleIndex,
+                             const TitleStore& titleIndex,
                              const std::string& textsPath) {
     SongInfoView view;
     if (!entry) {

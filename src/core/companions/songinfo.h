@@ -7,6 +7,7 @@
 
 #include "io/linereader.h"
 #include "library/textsdb.h"
+#include "library/titlestore.h"
 
 namespace cantrix {
 
@@ -21,7 +22,7 @@ std::string SongInfoTitle(std::string_view entry);
 // The song number of `title`: the LAST title index entry equal to it
 // (case-sensitive) + 1, so of two songs with one title the later one is
 // shown. A title the index does not hold gives song 1.
-int SongInfoSongNumber(std::string_view title, const std::vector<std::string>& titleIndex);
+int SongInfoSongNumber(std::string_view title, const TitleStore& titleIndex);
 
 // The first lines of a song record as the window reads them: after the
 // `songNumber`-th separator line, up to three lines (title, authors, album),
@@ -55,7 +56,7 @@ struct SongInfoView {
 // nullopt) the window shows no title and no lines, and the cover of an
 // unknown album.
 SongInfoView ComputeSongInfo(const std::optional<std::string_view>& entry,
-                             const std::vector<std::string>& titleIndex,
+                             const TitleStore& titleIndex,
                              const std::string& textsPath);
 
 }  // namespace cantrix

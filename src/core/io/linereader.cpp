@@ -1,38 +1,45 @@
 #include "io/linereader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
 namespace cantrix {
 
-LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes) {
+namespace {
+// Keeps `cap + 1` from overflowing.
+constexpr std::size_t kLargestCap = static_cast<std::size_t>(-1) / 4;
+}  // namespace
+
+void LineReader::allocate(std::size_t bufferBytes, std::size_t lineCap) {
+    lineCap_ = std::min(lineCap, kLargestCap);
+    // A buffer of at most cap + 1 bytes holds only lines within the cap
+    // together with their LF: a line over the cap shows as a full buffer
+    // without LF.
+    capacity_ = std::clamp<std::size_t>(bufferBytes, 1, lineCap_ + 1);
+    storage_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
+LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes,
+                                std::size_t lineCap) {
     LineReader r;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    r.file_ = FileReader(path);
+    if (!r.file_.isOpen()) {
+        r.error_ = r.file_.error();
         return r;
     }
-    r.fd_ = fd;
     r.open_ = true;
-    r.capacity_ = std::max<std::size_t>(1, bufferBytes);
-    r.storage_ = std::make_unique_for_overwrite<char[]>(r.capacity_);
-    r.data_ = r.storage_.get();
+    r.allocate(bufferBytes, lineCap);
     return r;
 }
 
-LineReader LineReader::fromBytes(std::string_view data) {
+LineReader LineReader::fromBytes(std::string_view data, std::size_t bufferBytes,
+                                 std::size_t lineCap) {
     LineReader r;
     r.open_ = true;
-    r.exhausted_ = true;
-    r.data_ = data.data();
-    r.end_ = data.size();
+    r.memory_ = data;
+    // No buffer needs to be larger than the bytes themselves.
+    r.allocate(std::min(bufferBytes, data.size() + 1), lineCap);
     return r;
 }
 
@@ -42,65 +49,73 @@ LineReader::LineReader(LineReader&& o) noexcept {
 
 LineReader& LineReader::operator=(LineReader&& o) noexcept {
     if (this != &o) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(o.fd_, -1);
+        file_ = std::move(o.file_);
+        memory_ = std::exchange(o.memory_, {});
         open_ = std::exchange(o.open_, false);
         exhausted_ = o.exhausted_;
+        tooLong_ = o.tooLong_;
         error_ = o.error_;
+        lineCap_ = o.lineCap_;
         storage_ = std::move(o.storage_);
         capacity_ = std::exchange(o.capacity_, 0);
-        data_ = std::exchange(o.data_, nullptr);
         begin_ = std::exchange(o.begin_, 0);
         end_ = std::exchange(o.end_, 0);
     }
     return *this;
 }
 
-LineReader::~LineReader() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+LineReader::~LineReader() = default;
 
-// Moves the unread bytes to the front of the buffer (growing it when a single
-// line fills it completely) and reads more. False when nothing more came.
+// Moves the unread bytes to the front of the buffer and reads more. It is
+// called only when the unread bytes hold no LF: when they fill the buffer,
+// they are the start of a line at least as long as the buffer, which then
+// grows, up to the cap. False when nothing more came.
 bool LineReader::fill() {
     if (exhausted_) {
         return false;
     }
     char* buf = storage_.get();
-    std::size_t pending = end_ - begin_;
+    const std::size_t pending = end_ - begin_;
     if (begin_ > 0) {
         std::memmove(buf, buf + begin_, pending);
         begin_ = 0;
         end_ = pending;
     }
     if (end_ == capacity_) {
-        std::size_t grown = capacity_ * 2;
+        if (capacity_ > lineCap_) {
+            tooLong_ = true;
+            exhausted_ = true;
+            return false;
+        }
+        const std::size_t grown = std::min(capacity_ * 2, lineCap_ + 1);
         auto bigger = std::make_unique_for_overwrite<char[]>(grown);
         std::memcpy(bigger.get(), buf, end_);
         storage_ = std::move(bigger);
         capacity_ = grown;
         buf = storage_.get();
     }
-    data_ = buf;
-    for (;;) {
-        ssize_t n = ::read(fd_, buf + end_, capacity_ - end_);
-        if (n > 0) {
-            end_ += static_cast<std::size_t>(n);
-            return true;
+    const std::size_t room = capacity_ - end_;
+    if (!file_.isOpen()) {
+        const std::size_t n = std::min(room, memory_.size());
+        if (n == 0) {
+            exhausted_ = true;
+            return false;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error_ = errno;
-        }
-        exhausted_ = true;
-        return false;
+        std::memcpy(buf + end_, memory_.data(), n);
+        memory_.remove_prefix(n);
+        end_ += n;
+        return true;
     }
+    const std::ptrdiff_t n = file_.read(buf + end_, room);
+    if (n > 0) {
+        end_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    if (n < 0) {
+        error_ = file_.error();
+    }
+    exhausted_ = true;
+    return false;
 }
 
 bool LineReader::atEnd() {
@@ -116,33 +131,33 @@ bool LineReader::atEnd() {
 }
 
 bool LineReader::next(std::string_view& raw) {
+    raw = {};
     if (!open_) {
-        raw = {};
         return false;
     }
     std::size_t scanned = begin_;
     for (;;) {
-        const void* lf = std::memchr(data_ + scanned, '\n', end_ - scanned);
+        const char* data = storage_.get();
+        const void* lf = std::memchr(data + scanned, '\n', end_ - scanned);
         if (lf != nullptr) {
             const char* p = static_cast<const char*>(lf);
-            raw = std::string_view(data_ + begin_, static_cast<std::size_t>(p - (data_ + begin_)));
-            begin_ = static_cast<std::size_t>(p - data_) + 1;
+            raw = std::string_view(data + begin_, static_cast<std::size_t>(p - (data + begin_)));
+            begin_ = static_cast<std::size_t>(p - data) + 1;
             return true;
         }
-        std::size_t before = end_ - begin_;
+        const std::size_t before = end_ - begin_;
         if (!fill()) {
             break;
         }
         // After a refill the unread bytes start at the front of the buffer.
         scanned = begin_ + before;
     }
-    if (begin_ < end_) {
-        raw = std::string_view(data_ + begin_, end_ - begin_);
-        begin_ = end_;
-        return true;
+    if (tooLong_ || begin_ == end_) {
+        return false;
     }
-    raw = {};
-    return false;
+    raw = std::string_view(storage_.get() + begin_, end_ - begin_);
+    begin_ = end_;
+    return true;
 }
 
 bool LineReader::nextBlock(std::string_view& block) {
@@ -154,7 +169,7 @@ bool LineReader::nextBlock(std::string_view& block) {
         const std::size_t pending = end_ - begin_;
         if (pending > 0) {
             // The last LF of what is buffered ends the block.
-            const char* first = data_ + begin_;
+            const char* first = storage_.get() + begin_;
             const void* lf = ::memrchr(first, '\n', pending);
             if (lf != nullptr) {
                 const char* p = static_cast<const char*>(lf) + 1;
@@ -167,12 +182,12 @@ bool LineReader::nextBlock(std::string_view& block) {
             break;
         }
     }
-    if (begin_ < end_) {
-        block = std::string_view(data_ + begin_, end_ - begin_);
-        begin_ = end_;
-        return true;
+    if (tooLong_ || begin_ == end_) {
+        return false;
     }
-    return false;
+    block = std::string_view(storage_.get() + begin_, end_ - begin_);
+    begin_ = end_;
+    return true;
 }
 
 std::string_view cleanLine(std::string_view raw, std::string& scratch) {
@@ -191,24 +206,6 @@ std::string_view cleanLine(std::string_view raw, std::string& scratch) {
         }
     }
     return scratch;
-}
-
-bool isSeparator(std::string_view raw) {
-    if (raw.empty() || (raw[0] != '-' && raw[0] != '\r')) {
-        return false;
-    }
-    if (raw.size() == 1 || (raw.size() == 2 && raw[0] == '-' && raw[1] == '\r')) {
-        return raw[0] == '-';
-    }
-    int hyphens = 0;
-    for (char c : raw) {
-        if (c == '-') {
-            ++hyphens;
-        } else if (c != '\r') {
-            return false;
-        }
-    }
-    return hyphens == 1;
 }
 
 }  // namespace cantrix

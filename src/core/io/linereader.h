@@ -5,24 +5,42 @@
 #include <string>
 #include <string_view>
 
+#include "io/filereader.h"
+#include "io/separators.h"
+
 namespace cantrix {
 
-// Reads 8-bit text line by line, from a file or from bytes in memory.
+// Reads 8-bit text line by line, or in blocks of whole lines, from a file or
+// from bytes in memory. Both sources go through the same buffer: bytes in
+// memory are taken `bufferBytes` at a time, as a file is read.
 //
 // A line ends at LF; its raw view excludes the LF but keeps any CR bytes (a
 // CR LF ending leaves one trailing CR). Use `cleanLine` to get the line as the
 // program's readers see it: every CR dropped. The last line of the input may
 // end without LF. Reading never goes past the end of the input; at the end,
 // `next` returns false and an empty view.
+//
+// Line cap: a line longer than `lineCap` bytes (its CRs counted, its LF not)
+// is refused. The reader then stops as at a read error: `failed()` and
+// `lineTooLong()` are true, and nothing of that line is handed out. The
+// buffer grows beyond `bufferBytes` only up to the cap, so a reader never
+// holds much more than one capped line.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBufferBytes = 256 * 1024;
-    // Opens `path` for reading. `isOpen()` tells whether that worked. The
-    // buffer grows beyond `bufferBytes` when a single line needs it.
+    // No cap: a reader that is given none takes lines of any length. Each
+    // reader of a data file passes its own (kTextsLineCap, kLanguageLineCap).
+    static constexpr std::size_t kNoLineCap = static_cast<std::size_t>(-1);
+
+    // Opens `path` for reading. `isOpen()` tells whether that worked; when
+    // not, `error()` and errno hold the reason.
     static LineReader openFile(const std::string& path,
-                               std::size_t bufferBytes = kDefaultBufferBytes);
+                               std::size_t bufferBytes = kDefaultBufferBytes,
+                               std::size_t lineCap = kNoLineCap);
     // Reads from `data`, which must outlive the reader.
-    static LineReader fromBytes(std::string_view data);
+    static LineReader fromBytes(std::string_view data,
+                                std::size_t bufferBytes = kDefaultBufferBytes,
+                                std::size_t lineCap = kNoLineCap);
 
     LineReader(LineReader&&) noexcept;
     LineReader& operator=(LineReader&&) noexcept;
@@ -37,21 +55,29 @@ public:
     // holds (at the end of the input, all that is left): whole lines, to be
     // scanned in one go. Valid until the next call. False at the end.
     bool nextBlock(std::string_view& block);
-    // A read error happened after a successful open; errno-style code.
-    bool failed() const { return error_ != 0; }
+    // Reading stopped after a successful open: a read error or a line over
+    // the cap.
+    bool failed() const { return open_ && (error_ != 0 || tooLong_); }
+    // The errno of the failed open or read; 0 when none (also for a line
+    // over the cap, which `lineTooLong` tells).
     int error() const { return error_; }
+    bool lineTooLong() const { return tooLong_; }
+    std::size_t lineCap() const { return lineCap_; }
 
 private:
     LineReader() = default;
+    void allocate(std::size_t bufferBytes, std::size_t lineCap);
     bool fill();
 
-    int fd_ = -1;
+    FileReader file_;
+    std::string_view memory_;  // the bytes of a reader from memory not read yet
     bool open_ = false;
     bool exhausted_ = false;  // the source has no more bytes to deliver
+    bool tooLong_ = false;
     int error_ = 0;
+    std::size_t lineCap_ = kNoLineCap;
     std::unique_ptr<char[]> storage_;
     std::size_t capacity_ = 0;
-    const char* data_ = nullptr;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };
@@ -59,8 +85,5 @@ private:
 // The line as the readers see it: the raw line with every CR removed.
 // Returns a view of `raw` itself when that needs no copy, otherwise of `scratch`.
 std::string_view cleanLine(std::string_view raw, std::string& scratch);
-
-// A separator line is exactly "-" (CR bytes do not count).
-bool isSeparator(std::string_view raw);
 
 }  // namespace cantrix

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace cantrix {
@@ -15,6 +16,8 @@ constexpr int kMaxCodePage = 65535;
 constexpr std::string_view kErrorHeading = "A following error occur in the language module:";
 constexpr std::string_view kCannotOpen = "Can't open a language file ";
 constexpr std::string_view kCannotOpenEnd = " !";
+constexpr std::string_view kLineTooLong = "A line of the language file ";
+constexpr std::string_view kLineTooLongEnd = " bytes !";
 constexpr std::string_view kChooseFile = "Choose please LNG file. Otherwise program can't start.";
 constexpr std::string_view kUnknownError = "Uknown Error!";
 constexpr char kLineBreak = '\r';
@@ -107,13 +110,19 @@ std::string TLang::ResolvedPath() const {
 void TLang::Load() {
     lines_.clear();
     codePage_ = 0;
-    LineReader in = LineReader::openFile(ResolvedPath());
+    LineReader in =
+        LineReader::openFile(ResolvedPath(), LineReader::kDefaultBufferBytes, kLanguageLineCap);
     if (!in.isOpen()) {
         ReportError(1);
         return;
     }
     failed_ = false;
     LanguageFileTexts read = ParseLanguageFile(in);
+    if (in.lineTooLong()) {
+        // Refused with its own message, nothing of it kept.
+        ReportError(2);
+        return;
+    }
     if (in.failed()) {
         // Not readable after all (a directory, an I/O error): handled as a
         // file that cannot be opened, with nothing of it kept.
@@ -157,6 +166,14 @@ void TLang::ReportError(int code) {
         message += kCannotOpen;
         message += fileName_;
         message += kCannotOpenEnd;
+        message += kLineBreak;
+        message += kChooseFile;
+    } else if (code == 2) {
+        message += kLineTooLong;
+        message += fileName_;
+        message += " is longer than ";
+        message += std::to_string(kLanguageLineCap);
+        message += kLineTooLongEnd;
         message += kLineBreak;
         message += kChooseFile;
     } else {

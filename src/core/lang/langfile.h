@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ namespace cantrix {
 // The filter of the language file dialogs.
 inline constexpr std::string_view kLanguageFileFilter = "Tallowmere Language Files (*.LNG)";
 
+// The longest line the language reader takes, CRs counted: 64 KiB. A text of
+// a language file is a caption, a hint or a message of at most a few hundred
+// bytes; a longer line means a damaged or foreign file, which is refused with
+// its own message (ReportError code 2).
+inline constexpr std::size_t kLanguageLineCap = 64 * 1024;
+
 // The code page a comment line declares: "//", optional blanks, "Code page:"
 // in any letter case, optional blanks, digits (e.g. "// Code page: 1251"),
 // optionally followed by blanks. 0 when the line declares none. Blanks are
@@ -32,7 +39,8 @@ struct LanguageFileTexts {
 };
 
 // Reads `in` to its end. Only the kept texts are stored, so memory follows
-// the texts, not the file. A read error ends the reading; `in.failed()` tells.
+// the texts, not the file. A read error or a line over the reader's cap ends
+// the reading; `in.failed()` and `in.lineTooLong()` tell.
 LanguageFileTexts ParseLanguageFile(LineReader& in);
 
 // What TLang needs from the user when a file cannot be opened.
@@ -75,7 +83,8 @@ public:
     // after the last). Empty in the failed state, where the cursor stays.
     std::string NextText();
     // The error box and the recovery dialog; code 1: the file cannot be
-    // opened.
+    // opened (or read to its end); code 2: a line of it is longer than
+    // kLanguageLineCap.
     void ReportError(int code);
 
     bool Failed() const { return failed_; }

@@ -1,9 +1,5 @@
 #include "library/search.h"
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -25,8 +21,8 @@ UpperTable AsciiUpperTable() {
     return table;
 }
 
-int FindTitle(const std::vector<std::string>& titleIndex, std::string_view s, int startSong,
-              bool matchCase, const UpperTable& upper) {
+int FindTitle(const TitleStore& titleIndex, std::string_view s, int startSong, bool matchCase,
+              const UpperTable& upper) {
     if (s.empty()) {
         return -1;
     }
@@ -37,9 +33,9 @@ int FindTitle(const std::vector<std::string>& titleIndex, std::string_view s, in
     };
     for (std::size_t i = startSong > 0 ? static_cast<std::size_t>(startSong) : 0;
          i < titleIndex.size(); ++i) {
-        const std::string& title = titleIndex[i];
+        const std::string_view title = titleIndex[i];
         if (title.size() >= s.size() && std::equal(s.begin(), s.end(), title.begin(), equalBytes)) {
-            return static_cast<int>(i);
+            return i < INT_MAX ? static_cast<int>(i) : -1;
         }
     }
     return -1;
@@ -387,41 +383,19 @@ private:
         return false;
     }
 
-    // Whether the hyphen at `dash` makes up a separator line (with CRs only
-    // around it).
-    bool separatorAt(const char* dash) const {
-        const char* b = dash;
-        while (b > begin_ && b[-1] == '\r') {
-            --b;
-        }
-        if (b > begin_ && b[-1] != '\n') {
-            return false;
-        }
-        const char* a = dash + 1;
-        while (a < end_ && *a == '\r') {
-            ++a;
-        }
-        return a == end_ || *a == '\n';
-    }
-
-    const char* lineAfter(const char* p) const {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end_ - p));
-        return lf != nullptr ? static_cast<const char*>(lf) + 1 : end_;
-    }
-
     // The state of the line that starts at `x` (or of the block's end): counts
     // the separators not counted yet and walks the current record's lines.
     const LineState& stateAt(const char* x) {
-        for (const char* q = counted_; q < x;) {
-            const void* dash = std::memchr(q, '-', static_cast<std::size_t>(x - q));
-            if (dash == nullptr) {
+        const SeparatorScanner scan(
+            std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)));
+        const auto to = static_cast<std::size_t>(x - begin_);
+        for (std::size_t q = static_cast<std::size_t>(counted_ - begin_); q < to;) {
+            const std::size_t d = scan.find(q, to);
+            if (d == std::string_view::npos) {
                 break;
             }
-            const char* d = static_cast<const char*>(dash);
-            if (separatorAt(d)) {
-                walk_ = firstLineOfRecord(walk_.song + 1);
-                walked_ = lineAfter(d);
-            }
+            walk_ = firstLineOfRecord(walk_.song + 1);
+            walked_ = begin_ + scan.nextLine(d);
             q = d + 1;
         }
         counted_ = x;
@@ -454,62 +428,6 @@ private:
     LineState walk_;
 };
 
-// Reads blocks of whole lines from `read` (which behaves like ::read) and
-// searches them. The first read tells an empty source.
-template <typename Read>
-ReadResult scanBlocks(Read&& read, std::string_view s, int startSong, int startPosition,
-                      bool matchCase, const UpperTable& upper, bool& found, TextMatch& match,
-                      std::size_t bufferBytes) {
-    std::size_t capacity = std::max<std::size_t>(bufferBytes, 1);
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t held = 0;
-    ssize_t n = read(buffer.get(), capacity);
-    if (n == 0) {
-        return ReadResult::Empty;
-    }
-    if (n < 0) {
-        return ReadResult::ReadError;
-    }
-    found = false;
-    if (s.empty()) {
-        return ReadResult::Ok;
-    }
-    const Pattern pattern(s, matchCase, upper);
-    TextScanner scanner(pattern, startSong, startPosition);
-    for (;;) {
-        if (n <= 0) {
-            // The end, or a failed read: what is held is the last line.
-            if (held > 0 && scanner.scan(buffer.get(), held)) {
-                found = true;
-                match = scanner.match();
-                return ReadResult::Ok;
-            }
-            return n < 0 ? ReadResult::ReadError : ReadResult::Ok;
-        }
-        const std::size_t fresh = static_cast<std::size_t>(n);
-        const void* lastLf = memrchr(buffer.get() + held, '\n', fresh);
-        held += fresh;
-        if (lastLf != nullptr) {
-            const std::size_t whole =
-                static_cast<std::size_t>(static_cast<const char*>(lastLf) - buffer.get()) + 1;
-            if (scanner.scan(buffer.get(), whole)) {
-                found = true;
-                match = scanner.match();
-                return ReadResult::Ok;
-            }
-            held -= whole;
-            std::memmove(buffer.get(), buffer.get() + whole, held);
-        } else if (held == capacity) {
-            // A line longer than the buffer.
-            auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(bigger.get(), buffer.get(), held);
-            buffer = std::move(bigger);
-            capacity *= 2;
-        }
-        n = read(buffer.get() + held, capacity - held);
-    }
-}
-
 }  // namespace
 
 ReadResult FindText(LineReader& in, std::string_view s, int startSong, int startPosition,
@@ -518,7 +436,7 @@ ReadResult FindText(LineReader& in, std::string_view s, int startSong, int start
         return ReadResult::CannotOpen;
     }
     if (in.atEnd()) {
-        return in.failed() ? ReadResult::ReadError : ReadResult::Empty;
+        return in.failed() ? FailureOf(in) : ReadResult::Empty;
     }
     found = false;
     if (s.empty()) {
@@ -526,66 +444,29 @@ ReadResult FindText(LineReader& in, std::string_view s, int startSong, int start
     }
     const Pattern pattern(s, matchCase, upper);
     TextScanner scanner(pattern, startSong, startPosition);
-    std::string block;
-    std::string_view raw;
-    bool more = true;
-    while (more) {
-        more = in.next(raw);
-        if (more) {
-            block.append(raw);
-            block.push_back('\n');
-        }
-        if ((!more && !block.empty()) || block.size() >= kSearchBufferBytes) {
-            if (scanner.scan(block.data(), block.size())) {
-                found = true;
-                match = scanner.match();
-                return ReadResult::Ok;
-            }
-            block.clear();
+    std::string_view block;
+    while (in.nextBlock(block)) {
+        if (scanner.scan(block.data(), block.size())) {
+            found = true;
+            match = scanner.match();
+            return ReadResult::Ok;
         }
     }
-    return in.failed() ? ReadResult::ReadError : ReadResult::Ok;
+    return in.failed() ? FailureOf(in) : ReadResult::Ok;
 }
 
 ReadResult FindTextInFile(const std::string& path, std::string_view s, int startSong,
                           int startPosition, bool matchCase, const UpperTable& upper, bool& found,
                           TextMatch& match, std::size_t bufferBytes) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return ReadResult::CannotOpen;
-    }
-    const auto readFile = [fd](char* into, std::size_t size) {
-        for (;;) {
-            const ssize_t n = ::read(fd, into, size);
-            if (n >= 0 || errno != EINTR) {
-                return n;
-            }
-        }
-    };
-    const ReadResult result = scanBlocks(readFile, s, startSong, startPosition, matchCase, upper,
-                                         found, match, bufferBytes);
-    ::close(fd);
-    return result;
+    LineReader in = OpenTextsFile(path, bufferBytes);
+    return FindText(in, s, startSong, startPosition, matchCase, upper, found, match);
 }
 
 ReadResult FindTextInBytes(std::string_view bytes, std::string_view s, int startSong,
                            int startPosition, bool matchCase, const UpperTable& upper, bool& found,
                            TextMatch& match, std::size_t bufferBytes) {
-    std::size_t offset = 0;
-    const auto readBytes = [&](char* into, std::size_t size) {
-        const std::size_t n = std::min(size, bytes.size() - offset);
-        if (n > 0) {
-            std::memcpy(into, bytes.data() + offset, n);
-        }
-        offset += n;
-        return static_cast<ssize_t>(n);
-    };
-    // No block needs to be larger than the bytes themselves.
-    return scanBlocks(readBytes, s, startSong, startPosition, matchCase, upper, found, match,
-                      std::min(bufferBytes, bytes.size() + 1));
+    LineReader in = LineReader::fromBytes(bytes, bufferBytes, kTextsLineCap);
+    return FindText(in, s, startSong, startPosition, matchCase, upper, found, match);
 }
 
 }  // namespace cantrix

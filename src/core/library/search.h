@@ -27,8 +27,8 @@ UpperTable AsciiUpperTable();
 // song 1 first). A title matches when it begins with `s`, byte by byte; with
 // `matchCase` off both bytes go through `upper` first. An empty `s` matches
 // nothing. Returns the index of the first matching title, or -1.
-int FindTitle(const std::vector<std::string>& titleIndex, std::string_view s, int startSong,
-              bool matchCase, const UpperTable& upper);
+int FindTitle(const TitleStore& titleIndex, std::string_view s, int startSong, bool matchCase,
+              const UpperTable& upper);
 
 // Where a text search found its occurrence.
 struct TextMatch {
@@ -53,23 +53,26 @@ struct TextMatch {
 // short by the end of the file has no lyric lines; the last record may end at
 // the end of the file without a closing separator.
 //
-// Returns CannotOpen or Empty without searching, ReadError when a read fails
-// before an occurrence is taken, and otherwise Ok with `found` telling whether
-// an occurrence was taken (then in `match`). An empty `s` finds nothing.
+// The file is searched in the reader's blocks of whole lines, each as a
+// whole. Returns CannotOpen or Empty without searching, ReadError (the reader's
+// error() tells the errno) or LineTooLong when the reader stops before an
+// occurrence is taken, and otherwise Ok with `found` telling whether an
+// occurrence was taken (then in `match`). An empty `s` finds nothing. Song
+// numbers and positions beyond int are handed out as INT_MAX.
 ReadResult FindText(LineReader& in, std::string_view s, int startSong, int startPosition,
                     bool matchCase, const UpperTable& upper, bool& found, TextMatch& match);
 
 // The size of the blocks in which the file forms read the database.
 inline constexpr std::size_t kSearchBufferBytes = 256 * 1024;
 
-// The same search reading the file at `path` in large blocks: the fast form
-// for the program. Gives the same results as FindText over the same bytes.
+// The same search over the file at `path`, opened with OpenTextsFile.
 ReadResult FindTextInFile(const std::string& path, std::string_view s, int startSong,
                           int startPosition, bool matchCase, const UpperTable& upper, bool& found,
                           TextMatch& match, std::size_t bufferBytes = kSearchBufferBytes);
 
 // The same search over bytes in memory, read through the same blocks as a file
-// (`bufferBytes` at a time; a line longer than that makes the block grow).
+// (`bufferBytes` at a time; a line longer than that makes the block grow, up
+// to the database's line cap).
 ReadResult FindTextInBytes(std::string_view bytes, std::string_view s, int startSong,
                            int startPosition, bool matchCase, const UpperTable& upper, bool& found,
                            TextMatch& match, std::size_t bufferBytes = kSearchBufferBytes);

@@ -1,6 +1,7 @@
 #include "library/textsdb.h"
 
-#include <charconv>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -15,7 +16,7 @@ ReadResult startRead(LineReader& in) {
         return ReadResult::CannotOpen;
     }
     if (in.atEnd()) {
-        return in.failed() ? ReadResult::ReadError : ReadResult::Empty;
+        return in.failed() ? FailureOf(in) : ReadResult::Empty;
     }
     return ReadResult::Ok;
 }
@@ -31,6 +32,23 @@ struct StringHash {
 
 }  // namespace
 
+LineReader OpenTextsFile(const std::string& path, std::size_t bufferBytes) {
+    return LineReader::openFile(path, bufferBytes, kTextsLineCap);
+}
+
+ReadResult FailureOf(const LineReader& in) {
+    return in.lineTooLong() ? ReadResult::LineTooLong : ReadResult::ReadError;
+}
+
+std::string LineTooLongMessage(std::string_view path, std::size_t lineCap) {
+    std::string m = "The file ";
+    m.append(path);
+    m.append(" cannot be read: it has a line longer than ");
+    m.append(std::to_string(lineCap));
+    m.append(" bytes.");
+    return m;
+}
+
 void StripLeadingSpaces(std::string& s) {
     std::size_t i = s.find_first_not_of(' ');
     if (i != std::string::npos && i > 0) {
@@ -40,94 +58,56 @@ void StripLeadingSpaces(std::string& s) {
 
 namespace {
 
-// Adds one title to the index and its numbered entry to the list. False for an
-// empty title line, which ends the index.
-bool addTitle(std::string_view raw, TitleList& list, std::string& scratch) {
+// Adds one title to the index. False for an empty title line, which ends the
+// index, and when the index is full.
+bool addTitle(std::string_view raw, TitleStore& titles, std::string& scratch) {
     std::string_view line = cleanLine(raw, scratch);
     if (line.empty()) {
         return false;
     }
-    std::string title(line);
-    StripLeadingSpaces(title);
-    char digits[16];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, list.titles.size() + 1);
-    std::string entry;
-    entry.reserve(static_cast<std::size_t>(end - digits) + 2 + title.size());
-    entry.append(digits, end).append(") ").append(title);
-    list.entries.push_back(std::move(entry));
-    list.titles.push_back(std::move(title));
-    return true;
-}
-
-// The end of the line that starts at `from` (the position of its LF, or the
-// end of the block).
-std::size_t lineEnd(std::string_view block, std::size_t from) {
-    const void* lf = std::memchr(block.data() + from, '\n', block.size() - from);
-    return lf == nullptr ? block.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
-}
-
-// Whether the hyphen at `at` makes up a separator line: nothing but CRs
-// around it up to the line's start and end.
-bool separatorAt(std::string_view block, std::size_t at) {
-    std::size_t b = at;
-    while (b > 0 && block[b - 1] == '\r') {
-        --b;
+    // Leading blanks go, unless the title is made of blanks only.
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+        line.remove_prefix(first);
     }
-    if (b > 0 && block[b - 1] != '\n') {
-        return false;
-    }
-    std::size_t e = at + 1;
-    while (e < block.size() && block[e] == '\r') {
-        ++e;
-    }
-    return e == block.size() || block[e] == '\n';
+    return titles.append(line);
 }
 
 }  // namespace
 
-// Separator lines are found by looking for hyphens, which are far rarer than
-// line ends, so that the lines between titles cost next to nothing. Blocks
-// always start at a line start.
-ReadResult ReadTitleIndex(LineReader& in, TitleList& out) {
+ReadResult ReadTitleIndex(LineReader& in, TitleStore& out) {
     ReadResult r = startRead(in);
     if (r != ReadResult::Ok) {
         return r;
     }
-    TitleList list;
+    TitleStore titles;
     std::string scratch;
     bool titleNext = false;  // a separator ended the previous block
     bool done = false;
     std::string_view block;
     while (!done && in.nextBlock(block)) {
+        const SeparatorScanner scan(block);
         std::size_t pos = 0;
         if (titleNext) {
             titleNext = false;
-            const std::size_t end = lineEnd(block, 0);
-            if (!addTitle(block.substr(0, end), list, scratch)) {
-                done = true;
+            const std::size_t end = scan.lineEnd(0);
+            if (!addTitle(block.substr(0, end), titles, scratch)) {
                 break;
             }
             pos = end + 1;
         }
         while (pos < block.size()) {
-            const void* hyphen = std::memchr(block.data() + pos, '-', block.size() - pos);
-            if (hyphen == nullptr) {
+            const std::size_t at = scan.find(pos);
+            if (at == std::string_view::npos) {
                 break;
             }
-            const auto at =
-                static_cast<std::size_t>(static_cast<const char*>(hyphen) - block.data());
-            if (!separatorAt(block, at)) {
-                pos = at + 1;
-                continue;
-            }
-            const std::size_t titleStart = lineEnd(block, at) + 1;
+            const std::size_t titleStart = scan.nextLine(at);
             if (titleStart >= block.size()) {
                 titleNext = true;  // the title is the first line of the next block
                 break;
             }
-            const std::size_t end = lineEnd(block, titleStart);
-            if (!addTitle(block.substr(titleStart, end - titleStart), list, scratch)) {
+            const std::size_t end = scan.lineEnd(titleStart);
+            if (!addTitle(block.substr(titleStart, end - titleStart), titles, scratch)) {
                 done = true;
                 break;
             }
@@ -136,9 +116,10 @@ ReadResult ReadTitleIndex(LineReader& in, TitleList& out) {
     }
     // A separator as the file's last line leaves an empty title: the end.
     if (in.failed()) {
-        return ReadResult::ReadError;
+        return FailureOf(in);
     }
-    out = std::move(list);
+    titles.shrink();
+    out = std::move(titles);
     return ReadResult::Ok;
 }
 
@@ -155,26 +136,25 @@ bool AlbumLineMatches(std::string_view line, std::string_view value) {
            (after < line.size() && line[after] == ',') || after == line.size();
 }
 
-void AddAlbumGroup(std::string_view value, const AlbumLines& lines,
-                   const std::vector<std::string>& titleIndex, std::vector<std::string>& list) {
+void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
+                   std::vector<std::string>& list) {
     list.push_back(std::string(kAlbumPrefix).append(value));
     // Album lines repeat a lot: each distinct line is matched once.
     std::vector<char> matches(lines.distinct.size(), 0);
     for (const AlbumLines::Occurrence& o : lines.occurrences) {
-        char& m = matches[static_cast<std::size_t>(o.line)];
+        char& m = matches[o.line];
         if (m == 0) {
-            m = AlbumLineMatches(lines.distinct[static_cast<std::size_t>(o.line)], value) ? 1 : 2;
+            m = AlbumLineMatches(lines.distinct[o.line], value) ? 1 : 2;
         }
         // A line before the first separator, or of a song the index does not
         // hold, belongs to no listed song.
-        if (m == 1 && o.song >= 1 && static_cast<std::size_t>(o.song) <= titleIndex.size()) {
-            list.push_back(std::string(kAlbumEntryIndent)
-                               .append(titleIndex[static_cast<std::size_t>(o.song) - 1]));
+        if (m == 1 && o.song >= 1 && o.song <= titleIndex.size()) {
+            list.push_back(std::string(kAlbumEntryIndent).append(titleIndex[o.song - 1]));
         }
     }
 }
 
-ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleIndex,
+ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries) {
     ReadResult r = startRead(in);
@@ -182,14 +162,15 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
         return r;
     }
     AlbumLines lines;
-    std::unordered_map<std::string, int, StringHash, std::equal_to<>> indexOfLine;
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> indexOfLine;
     bool pending = false;  // the line read last is an album line
-    int separators = 0;
+    std::size_t separators = 0;
     std::string scratch;
     std::string_view block;
     while (in.nextBlock(block)) {
+        const SeparatorScanner scan(block);
         for (std::size_t pos = 0; pos < block.size();) {
-            const std::size_t end = lineEnd(block, pos);
+            const std::size_t end = scan.lineEnd(pos);
             const std::string_view raw = block.substr(pos, end - pos);
             pos = end + 1;
             // The last line of the file is never examined: an album line
@@ -210,9 +191,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
             auto it = indexOfLine.find(line);
             if (it == indexOfLine.end()) {
                 lines.distinct.emplace_back(line);
-                it = indexOfLine
-                         .emplace(std::string(line), static_cast<int>(lines.distinct.size()) - 1)
-                         .first;
+                it = indexOfLine.emplace(std::string(line), lines.distinct.size() - 1).first;
             }
             lines.occurrences.push_back({separators, it->second});
             pending = true;
@@ -222,7 +201,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
         lines.occurrences.pop_back();
     }
     if (in.failed()) {
-        return ReadResult::ReadError;
+        return FailureOf(in);
     }
     std::vector<std::string> list;
     for (std::string_view value : groups) {
@@ -242,7 +221,7 @@ ReadResult ReadSongRecord(LineReader& in, int songNumber, std::vector<std::strin
     if (songNumber <= 0) {
         // Compared after every line, 0 matches before the first separator.
         std::string_view raw;
-        int separators = 0;
+        long long separators = 0;
         while (in.next(raw)) {
             if (isSeparator(raw)) {
                 ++separators;
@@ -255,30 +234,27 @@ ReadResult ReadSongRecord(LineReader& in, int songNumber, std::vector<std::strin
             }
         }
     } else {
-        // Separators are counted by looking for hyphens; the record's lines
-        // are then taken one by one up to the next separator.
-        int separators = 0;
+        // Separators are counted by the scanner; the record's lines are then
+        // taken one by one up to the next separator.
+        const auto wanted = static_cast<std::size_t>(songNumber);
+        std::size_t separators = 0;
         bool collecting = false;
         bool done = false;
         std::string_view block;
         while (!done && in.nextBlock(block)) {
+            const SeparatorScanner scan(block);
             std::size_t pos = 0;
             while (!collecting && pos < block.size()) {
-                const void* hyphen = std::memchr(block.data() + pos, '-', block.size() - pos);
-                if (hyphen == nullptr) {
+                const std::size_t at = scan.find(pos);
+                if (at == std::string_view::npos) {
                     pos = block.size();
                     break;
                 }
-                const auto at =
-                    static_cast<std::size_t>(static_cast<const char*>(hyphen) - block.data());
-                pos = at + 1;
-                if (separatorAt(block, at)) {
-                    pos = lineEnd(block, at) + 1;
-                    collecting = ++separators == songNumber;
-                }
+                pos = scan.nextLine(at);
+                collecting = ++separators == wanted;
             }
             while (collecting && pos < block.size()) {
-                const std::size_t end = lineEnd(block, pos);
+                const std::size_t end = scan.lineEnd(pos);
                 const std::string_view raw = block.substr(pos, end - pos);
                 pos = end + 1;
                 if (isSeparator(raw)) {
@@ -290,7 +266,7 @@ ReadResult ReadSongRecord(LineReader& in, int songNumber, std::vector<std::strin
         }
     }
     if (in.failed()) {
-        return ReadResult::ReadError;
+        return FailureOf(in);
     }
     record = std::move(lines);
     return ReadResult::Ok;
@@ -307,25 +283,22 @@ std::string_view withoutIndent(std::string_view entry) {
 }
 }  // namespace
 
-int SongNumberOfRow(bool byNames, const std::vector<std::string>& entries, int row,
-                    const std::vector<std::string>& titleIndex) {
+int SongNumberOfRow(bool byNames, const SongListEntries& entries, int row,
+                    const TitleStore& titleIndex) {
     if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) {
         return 0;
     }
     if (byNames) {
-        return row + 1;
+        return row < INT_MAX ? row + 1 : 0;
     }
-    std::string_view title = withoutIndent(entries[static_cast<std::size_t>(row)]);
-    for (std::size_t i = 0; i < titleIndex.size(); ++i) {
-        if (titleIndex[i] == title) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
+    std::string scratch;
+    const std::size_t i =
+        titleIndex.find(withoutIndent(entries.view(static_cast<std::size_t>(row), scratch)));
+    return i != std::string_view::npos && i < INT_MAX ? static_cast<int>(i) + 1 : 0;
 }
 
-int RowOfSong(bool byNames, const std::vector<std::string>& entries, int songNumber,
-              const std::vector<std::string>& titleIndex) {
+int RowOfSong(bool byNames, const SongListEntries& entries, int songNumber,
+              const TitleStore& titleIndex) {
     if (byNames) {
         return songNumber >= 1 && static_cast<std::size_t>(songNumber) <= entries.size()
                    ? songNumber - 1
@@ -334,9 +307,11 @@ int RowOfSong(bool byNames, const std::vector<std::string>& entries, int songNum
     if (songNumber < 1 || static_cast<std::size_t>(songNumber) > titleIndex.size()) {
         return -1;
     }
-    const std::string& title = titleIndex[static_cast<std::size_t>(songNumber) - 1];
-    for (std::size_t row = 0; row < entries.size(); ++row) {
-        const std::string& e = entries[row];
+    const std::string_view title = titleIndex[static_cast<std::size_t>(songNumber) - 1];
+    std::string scratch;
+    const std::size_t rows = std::min<std::size_t>(entries.size(), INT_MAX);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::string_view e = entries.view(row, scratch);
         if (e.size() == title.size() + kAlbumEntryIndent.size() && withoutIndent(e) == title) {
             return static_cast<int>(row);
         }
@@ -344,16 +319,18 @@ int RowOfSong(bool byNames, const std::vector<std::string>& entries, int songNum
     return -1;
 }
 
-std::vector<std::string> CollectAlbumSongs(const std::vector<std::string>& entries, int headerRow) {
+std::vector<std::string> CollectAlbumSongs(const SongListEntries& entries, int headerRow) {
     std::vector<std::string> songs;
     if (headerRow < -1) {
         return songs;
     }
-    for (std::size_t row = static_cast<std::size_t>(headerRow + 1); row < entries.size(); ++row) {
-        if (IsAlbumHeader(entries[row])) {
+    std::string scratch;
+    for (std::size_t row = static_cast<std::size_t>(headerRow) + 1; row < entries.size(); ++row) {
+        const std::string_view e = entries.view(row, scratch);
+        if (IsAlbumHeader(e)) {
             break;
         }
-        songs.push_back(entries[row]);
+        songs.emplace_back(e);
     }
     return songs;
 }

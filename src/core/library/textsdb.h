@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/linereader.h"
+#include "library/titlestore.h"
 
 namespace cantrix {
 
@@ -19,35 +21,48 @@ inline constexpr std::string_view kTextsFileName = "Texts.lrb";
 inline constexpr std::string_view kAlbumPrefix = "Album: ";
 inline constexpr std::string_view kAlbumEntryIndent = "   ";
 
+// The longest line a reader of the database takes, CRs counted: 1 MiB. The
+// lines of a lyrics database are titles, credits and lyric lines of at most a
+// few hundred bytes; a longer line means a damaged or foreign file.
+inline constexpr std::size_t kTextsLineCap = 1024 * 1024;
+
+// Opens the database at `path` for its readers, with the cap above.
+LineReader OpenTextsFile(const std::string& path,
+                         std::size_t bufferBytes = LineReader::kDefaultBufferBytes);
+
 // The outcome of a read of the database.
 enum class ReadResult {
     Ok,
-    CannotOpen,  // the file is missing or unreadable: nothing changes
-    Empty,       // the file holds no byte: nothing changes
-    ReadError,   // a read failed after the open; see the reader's error()
+    CannotOpen,   // the file is missing or unreadable: nothing changes
+    Empty,        // the file holds no byte: nothing changes
+    ReadError,    // a read failed after the open; see the reader's error()
+    LineTooLong,  // a line is longer than the reader's cap: nothing changes
 };
+
+// The outcome of a reader that stopped early (failed() is true).
+ReadResult FailureOf(const LineReader& in);
+
+// The message for a file that a reader refused because of a line over its
+// cap, naming the file.
+std::string LineTooLongMessage(std::string_view path, std::size_t lineCap);
 
 // Removes the leading blanks (code 32 only) in place. A string of blanks only
 // is left as it is.
 void StripLeadingSpaces(std::string& s);
 
-// The numbered title list: `titles[k-1]` is the title of song k without its
-// leading blanks; `entries[k-1]` is "k) title".
-struct TitleList {
-    std::vector<std::string> titles;
-    std::vector<std::string> entries;
-};
-
 // Reads the title of every record up to the first empty title line (which
 // ends the index early, as a closing separator at the end of the file does).
-ReadResult ReadTitleIndex(LineReader& in, TitleList& out);
+// On Ok `out` holds the titles; the numbered list entries are built from
+// it (SongListEntries). A file of more titles than a store takes ends the
+// index there as well.
+ReadResult ReadTitleIndex(LineReader& in, TitleStore& out);
 
 // Builds the album-ordered list: for each value of `groups`, in order, the
 // header "Album: " + value, then "   " + title of every song that has an
 // album line matching the value, in file order. Every line of the file but
 // the last is tested. `titleIndex` gives the titles by song number; a
 // matching line that belongs to no indexed song adds nothing.
-ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleIndex,
+ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries);
 
@@ -57,8 +72,8 @@ ReadResult ReadAlbumOrder(LineReader& in, const std::vector<std::string>& titleI
 struct AlbumLines {
     std::vector<std::string> distinct;
     struct Occurrence {
-        int song;
-        int line;  // index into `distinct`
+        std::size_t song;
+        std::size_t line;  // index into `distinct`
     };
     std::vector<Occurrence> occurrences;  // in file order
 };
@@ -66,8 +81,8 @@ struct AlbumLines {
 // Appends one group to `list`: the header "Album: " + `value`, then
 // "   " + the title of every song whose album line matches the value, in
 // file order.
-void AddAlbumGroup(std::string_view value, const AlbumLines& lines,
-                   const std::vector<std::string>& titleIndex, std::vector<std::string>& list);
+void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
+                   std::vector<std::string>& list);
 
 // Whether the album line `line` puts its song into the group of `value`:
 // it starts with "Album: ", and the first occurrence of the value either makes
@@ -87,15 +102,15 @@ bool IsAlbumHeader(std::string_view entry);
 
 // The song number of list row `row`, or 0 when the row holds no song
 // (an album header, or a row outside the list).
-int SongNumberOfRow(bool byNames, const std::vector<std::string>& entries, int row,
-                    const std::vector<std::string>& titleIndex);
+int SongNumberOfRow(bool byNames, const SongListEntries& entries, int row,
+                    const TitleStore& titleIndex);
 
 // The first list row that shows song `songNumber`, or -1.
-int RowOfSong(bool byNames, const std::vector<std::string>& entries, int songNumber,
-              const std::vector<std::string>& titleIndex);
+int RowOfSong(bool byNames, const SongListEntries& entries, int songNumber,
+              const TitleStore& titleIndex);
 
 // The rows that follow the album header at `headerRow`, up to the next header
 // or the end of the list: the album's song entries.
-std::vector<std::string> CollectAlbumSongs(const std::vector<std::string>& entries, int headerRow);
+std::vector<std::string> CollectAlbumSongs(const SongListEntries& entries, int headerRow);
 
 }  // namespace cantrix

@@ -72,7 +72,7 @@ void TBookmarksWin::SpeedButton1Click() {
     if (row < 0) {
         return;  // nothing selected in the song list: nothing to bookmark
     }
-    const std::string& entry = list.itemText(row);
+    const std::string entry = list.itemText(row);
     if (entry.find("Album:") != std::string::npos) {
         ShowPlainMessage(this, Messages(messages_).cannotBookmarkAlbum());
         return;

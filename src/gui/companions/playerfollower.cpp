@@ -7,6 +7,7 @@
 #include "companions/winamphookwin.h"
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
+#include "library/titlestore.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
 
@@ -45,7 +46,7 @@ void PlayerFollower::Timer2Timer() {
 }
 
 void PlayerFollower::MatchPlayerTitles() {
-    const std::vector<std::string>& titles = library_.TitleIndex();
+    const TitleStore& titles = library_.TitleIndex();
     const std::vector<std::string> candidates =
         MatchCandidates(PlayerTitles_, titles.size(),
                         [&titles](std::size_t j) -> std::string_view { return titles[j]; });
@@ -53,8 +54,10 @@ void PlayerFollower::MatchPlayerTitles() {
     SongListView* list = library_.list();
     std::optional<std::string_view> selected;
     const int row = list->selectedRow();
+    std::string selectedText;
     if (row >= 0 && row < list->count()) {
-        selected = list->itemText(row);
+        selectedText = list->itemText(row);
+        selected = selectedText;
     }
     if (DecideOffer(candidates, dismissed, library_.byNames(), selected) == OfferDecision::Offer &&
         hookWin_ != nullptr) {

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <cerrno>
 
 #include "lang/messages.h"
 #include "library/search.h"
@@ -158,14 +157,19 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
         found = i >= 0;
         song = i + 1;
     } else {
-        const ReadResult r =
-            FindTextInFile(library_.programDir() + fileName, bytes, startSong, startPosition,
-                           matchCase, page.upperTable(), found, match);
+        const std::string path = library_.programDir() + fileName;
+        LineReader in = OpenTextsFile(path);
+        const ReadResult r = FindText(in, bytes, startSong, startPosition, matchCase,
+                                      page.upperTable(), found, match);
         if (r == ReadResult::CannotOpen || r == ReadResult::Empty) {
             return;
         }
         if (r == ReadResult::ReadError) {
-            ShowReadError(this, EIO);
+            ShowReadError(this, in.error());
+            return;
+        }
+        if (r == ReadResult::LineTooLong) {
+            ShowErrorMessage(this, QString::fromLocal8Bit(LineTooLongMessage(path, in.lineCap())));
             return;
         }
         song = match.song;

@@ -3,6 +3,12 @@
 #include <QAction>
 #include <QFontDialog>
 #include <iterator>
+#include <algorithm>
+#include <climits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "library/albumgrouptable.h"
 #include "library/songlistview.h"
@@ -14,8 +20,12 @@
 namespace cantrix {
 
 namespace {
+// Page positions are ints: a length or a sum beyond them is clamped.
 int length(const std::string& s) {
-    return static_cast<int>(s.size());
+    return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX));
+}
+int clamped(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 }  // namespace
 
@@ -34,17 +44,22 @@ std::string SongLibrary::path(std::string_view fileName) const {
     return programDir_ + std::string(fileName);
 }
 
-void SongLibrary::reportReadError(int error) const {
-    ShowReadError(dialogParent_, error);
+void SongLibrary::reportReadFailure(const LineReader& in, std::string_view fileName) const {
+    if (in.lineTooLong()) {
+        ShowErrorMessage(dialogParent_,
+                         QString::fromLocal8Bit(LineTooLongMessage(path(fileName), in.lineCap())));
+    } else {
+        ShowReadError(dialogParent_, in.error());
+    }
 }
 
 int SongLibrary::selectedSongNumber() const {
     return SongNumberOfRow(byNames(), ui_.ListBox1->items(), ui_.ListBox1->selectedRow(),
-                           titleIndex_);
+                           *titleIndex_);
 }
 
 bool SongLibrary::selectSong(int songNumber) {
-    const int row = RowOfSong(byNames(), ui_.ListBox1->items(), songNumber, titleIndex_);
+    const int row = RowOfSong(byNames(), ui_.ListBox1->items(), songNumber, *titleIndex_);
     if (row < 0) {
         return false;
     }
@@ -53,24 +68,30 @@ bool SongLibrary::selectSong(int songNumber) {
 }
 
 void SongLibrary::LoadTitleIndex(std::string_view fileName, bool byTitles) {
-    LineReader in = LineReader::openFile(path(fileName));
+    LineReader in = OpenTextsFile(path(fileName));
     ReadResult result;
     if (byTitles) {
-        TitleList list;
-        result = ReadTitleIndex(in, list);
+        TitleStore titles;
+        result = ReadTitleIndex(in, titles);
         if (result == ReadResult::Ok) {
-            titleIndex_ = std::move(list.titles);
-            ui_.ListBox1->setItems(std::move(list.entries));
+            titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
+            ui_.ListBox1->setItems(SongListEntries(titleIndex_));
+#if defined(__GLIBC__)
+            // The buffers the index outgrew while it was read stay with the
+            // allocator as free heap pages (its mmap threshold rises as large
+            // blocks are freed): give them back, once per load.
+            malloc_trim(0);
+#endif
         }
     } else {
         std::vector<std::string> entries;
-        result = ReadAlbumOrder(in, titleIndex_, kAlbumGroupTable, entries);
+        result = ReadAlbumOrder(in, *titleIndex_, kAlbumGroupTable, entries);
         if (result == ReadResult::Ok) {
             ui_.ListBox1->setItems(std::move(entries));
         }
     }
-    if (result == ReadResult::ReadError) {
-        reportReadError(in.error());
+    if (result == ReadResult::ReadError || result == ReadResult::LineTooLong) {
+        reportReadFailure(in, fileName);
     }
 }
 
@@ -91,22 +112,23 @@ void SongLibrary::finishPage(bool wrap) {
 }
 
 void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
-    LineReader in = LineReader::openFile(path(fileName));
+    LineReader in = OpenTextsFile(path(fileName));
     if (!in.isOpen()) {
         return;
     }
     if (in.atEnd()) {
         if (in.failed()) {
-            reportReadError(in.error());
+            reportReadFailure(in, fileName);
         }
         return;
     }
     PageView& page = *ui_.RichEdit1;
     const bool wrap = preparePage();
     std::vector<std::string> record;
-    if (ReadSongRecord(in, songNumber, record) == ReadResult::ReadError) {
+    const ReadResult read = ReadSongRecord(in, songNumber, record);
+    if (read == ReadResult::ReadError || read == ReadResult::LineTooLong) {
         finishPage(wrap);
-        reportReadError(in.error());
+        reportReadFailure(in, fileName);
         return;
     }
     page.setParagraphAlignment(settings_.TextAlign);
@@ -124,18 +146,19 @@ void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
     }
     if (record.size() >= 3) {
         fonts.push_back({l0 + l1 + 2, l2 + 2, settings_.AlbumFont});
-        int lyricsLength = 0;
+        long long lyricsLength = 0;
         for (std::size_t i = 3; i < record.size(); ++i) {
-            lyricsLength += length(record[i]) + 2;
+            lyricsLength += static_cast<long long>(record[i].size()) + 2;
         }
-        fonts.push_back({l0 + l1 + l2 + 5, lyricsLength, settings_.TextFont});
+        fonts.push_back({clamped(static_cast<long long>(l0) + l1 + l2 + 5), clamped(lyricsLength),
+                         settings_.TextFont});
     }
     page.setPage(std::move(record), fonts);
     finishPage(wrap);
 }
 
 void SongLibrary::ShowAlbumPage(int headerRow) {
-    const std::vector<std::string>& items = ui_.ListBox1->items();
+    const SongListEntries& items = ui_.ListBox1->items();
     if (headerRow < 0 || static_cast<std::size_t>(headerRow) >= items.size()) {
         return;
     }
@@ -143,9 +166,9 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     const bool wrap = preparePage();
     const std::string& header = items[static_cast<std::size_t>(headerRow)];
     std::vector<std::string> songs = CollectAlbumSongs(items, headerRow);
-    int songsLength = 0;
+    long long songsLength = 0;
     for (const std::string& s : songs) {
-        songsLength += length(s) + 2;
+        songsLength += static_cast<long long>(s.size()) + 2;
     }
     std::vector<std::string> lines;
     lines.reserve(songs.size() + 2);
@@ -156,7 +179,8 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     const int lh = length(header);
     page.setPage(std::move(lines), {{0, lh, settings_.CaptionFont},
                                     {lh + 1, 8, settings_.AlbumFont},
-                                    {lh + 8, songsLength, settings_.TextFont}});
+                                    {clamped(static_cast<long long>(lh) + 8),
+                                     clamped(songsLength), settings_.TextFont}});
     finishPage(wrap);
 }
 
@@ -183,7 +207,7 @@ void SongLibrary::ListBox1Click() {
         ShowSong(kTextsFileName, row + 1);
         return;
     }
-    const int song = SongNumberOfRow(false, ui_.ListBox1->items(), row, titleIndex_);
+    const int song = SongNumberOfRow(false, ui_.ListBox1->items(), row, *titleIndex_);
     if (song > 0) {
         ShowSong(kTextsFileName, song);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     SongLibrary(std::string programDir, const Controls& controls, const AppSettings& settings,
                 QWidget* dialogParent);
 
-    const std::vector<std::string>& TitleIndex() const { return titleIndex_; }
+    const TitleStore& TitleIndex() const { return *titleIndex_; }
     const std::string& programDir() const { return programDir_; }
     SongListView* list() const { return ui_.ListBox1; }
     PageView* page() const { return ui_.RichEdit1; }
@@ -60,7 +61,8 @@ public:
 
 private:
     std::string path(std::string_view fileName) const;
-    void reportReadError(int error) const;
+    // The box for a read that stopped early: an I/O error or a line over the cap.
+    void reportReadFailure(const LineReader& in, std::string_view fileName) const;
     // Hides and clears the page with wrap off; returns the wrap state to restore.
     bool preparePage();
     void finishPage(bool wrap);
@@ -69,7 +71,8 @@ private:
     Controls ui_;
     const AppSettings& settings_;
     QWidget* dialogParent_;
-    std::vector<std::string> titleIndex_;
+    // The titles, shared with the song list while it is in name order.
+    std::shared_ptr<const TitleStore> titleIndex_ = std::make_shared<const TitleStore>();
 };
 
 }  // namespace cantrix

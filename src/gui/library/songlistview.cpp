@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <climits>
 
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
@@ -13,7 +15,8 @@ SongListModel::SongListModel(QObject* parent)
     : QAbstractListModel(parent), page_(&CodePage::ansi()) {}
 
 int SongListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+    // A list view counts its rows in int.
+    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(items_.size(), INT_MAX));
 }
 
 QVariant SongListModel::data(const QModelIndex& index, int role) const {
@@ -21,14 +24,16 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= items_.size()) {
         return {};
     }
-    return decode(items_[static_cast<std::size_t>(index.row())]);
+    std::string scratch;
+    const std::string_view text = items_.view(static_cast<std::size_t>(index.row()), scratch);
+    return page_->decode(text);
 }
 
 QString SongListModel::decode(const std::string& bytes) const {
     return page_->decode(bytes);
 }
 
-void SongListModel::setItems(std::vector<std::string> items) {
+void SongListModel::setItems(SongListEntries items) {
     beginResetModel();
     items_ = std::move(items);
     endResetModel();
@@ -38,7 +43,7 @@ void SongListModel::setCodePage(const CodePage& page) {
     if (page_ != &page) {
         page_ = &page;
         if (!items_.empty()) {
-            emit dataChanged(index(0), index(static_cast<int>(items_.size()) - 1));
+            emit dataChanged(index(0), index(rowCount() - 1));
         }
     }
 }
@@ -52,14 +57,14 @@ SongListView::SongListView(QWidget* parent) : QListView(parent) {
     setListFont(DefaultListFont());
 }
 
-void SongListView::setItems(std::vector<std::string> items) {
+void SongListView::setItems(SongListEntries items) {
     bySelf_ = true;
     model_.setItems(std::move(items));
     bySelf_ = false;
 }
 
 void SongListView::clearItems() {
-    setItems({});
+    setItems(SongListEntries());
 }
 
 int SongListView::selectedRow() const {

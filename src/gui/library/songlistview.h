@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/titlestore.h"
 #include "settings/winfont.h"
 
 namespace cantrix {
@@ -13,7 +14,7 @@ class CodePage;
 
 // The song list's rows as 8-bit texts, decoded for display with the code
 // page of the list font's character set. Copes with 100,000 rows: rows are
-// decoded only when shown.
+// built (in name order) and decoded only when shown.
 class SongListModel : public QAbstractListModel {
 public:
     explicit SongListModel(QObject* parent = nullptr);
@@ -21,15 +22,15 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const std::vector<std::string>& items() const { return items_; }
-    void setItems(std::vector<std::string> items);
-    void clear() { setItems({}); }
+    const SongListEntries& items() const { return items_; }
+    void setItems(SongListEntries items);
+    void clear() { setItems(SongListEntries()); }
     void setCodePage(const CodePage& page);
     // An entry's text for display.
     QString decode(const std::string& bytes) const;
 
 private:
-    std::vector<std::string> items_;
+    SongListEntries items_;  // the rows' texts
     const CodePage* page_;
 };
 
@@ -43,12 +44,15 @@ public:
 
     SongListModel& model() { return model_; }
     const SongListModel& model() const { return model_; }
-    const std::vector<std::string>& items() const { return model_.items(); }
-    int count() const { return static_cast<int>(model_.items().size()); }
-    const std::string& itemText(int row) const {
-        return model_.items().at(static_cast<std::size_t>(row));
+    const SongListEntries& items() const { return model_.items(); }
+    int count() const { return model_.rowCount(); }
+    // The text of `row`; empty for a row outside the list.
+    std::string itemText(int row) const {
+        return row >= 0 && row < count() ? model_.items()[static_cast<std::size_t>(row)]
+                                         : std::string();
     }
-    void setItems(std::vector<std::string> items);
+    void setItems(SongListEntries items);
+    void setItems(std::vector<std::string> rows) { setItems(SongListEntries(std::move(rows))); }
     void clearItems();
 
     int selectedRow() const;

@@ -1,0 +1,158 @@
+#include "library/titlestore.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace cantrix {
+
+TitleStore::TitleStore(std::initializer_list<std::string_view> titles) {
+    for (std::string_view t : titles) {
+        append(t);
+    }
+}
+
+std::size_t TitleStore::length(std::size_t index) const {
+    if (lengths_[index] != kLong) {
+        return lengths_[index];
+    }
+    const auto it = std::lower_bound(long_.begin(), long_.end(), index,
+                                     [](const std::pair<std::uint32_t, std::uint32_t>& e,
+                                        std::size_t i) { return e.first < i; });
+    return it->second;
+}
+
+std::string_view TitleStore::operator[](std::size_t index) const {
+    std::size_t begin = marks_[index / kMarkEvery];
+    for (std::size_t i = index - index % kMarkEvery; i < index; ++i) {
+        begin += length(i);
+    }
+    return std::string_view(text_).substr(begin, length(index));
+}
+
+bool TitleStore::append(std::string_view title) {
+    if (lengths_.size() >= kMaxTitles || title.size() > kMaxBytes - text_.size()) {
+        return false;
+    }
+    if (lengths_.size() % kMarkEvery == 0) {
+        marks_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+    if (title.size() >= kLong) {
+        long_.emplace_back(static_cast<std::uint32_t>(lengths_.size()),
+                           static_cast<std::uint32_t>(title.size()));
+        lengths_.push_back(kLong);
+    } else {
+        lengths_.push_back(static_cast<std::uint8_t>(title.size()));
+    }
+    text_.append(title);
+    return true;
+}
+
+void TitleStore::clear() {
+    text_.clear();
+    lengths_.clear();
+    long_.clear();
+    marks_.clear();
+}
+
+void TitleStore::shrink() {
+    text_.shrink_to_fit();
+    lengths_.shrink_to_fit();
+    long_.shrink_to_fit();
+    marks_.shrink_to_fit();
+}
+
+std::string TitleStore::entry(std::size_t index) const {
+    const std::string_view title = (*this)[index];
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index + 1);
+    std::string e;
+    e.reserve(static_cast<std::size_t>(end - digits) + 2 + title.size());
+    e.append(digits, end).append(") ").append(title);
+    return e;
+}
+
+std::size_t TitleStore::find(std::string_view title) const {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < lengths_.size(); ++i) {
+        const std::size_t n = length(i);
+        if (n == title.size() && text_.compare(begin, n, title) == 0) {
+            return i;
+        }
+        begin += n;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string> TitleStore::toVector() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < lengths_.size(); ++i) {
+        const std::size_t n = length(i);
+        out.emplace_back(text_, begin, n);
+        begin += n;
+    }
+    return out;
+}
+
+SongListEntries::SongListEntries(std::shared_ptr<const TitleStore> titles)
+    : titles_(std::move(titles)) {}
+
+SongListEntries::SongListEntries(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+
+std::size_t SongListEntries::size() const {
+    return titles_ ? titles_->size() : rows_.size();
+}
+
+std::string SongListEntries::operator[](std::size_t row) const {
+    return titles_ ? titles_->entry(row) : rows_[row];
+}
+
+std::string_view SongListEntries::view(std::size_t row, std::string& scratch) const {
+    if (!titles_) {
+        return rows_[row];
+    }
+    scratch = titles_->entry(row);
+    return scratch;
+}
+
+std::size_t SongListEntries::find(std::string_view text) const {
+    if (!titles_) {
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (rows_[row] == text) {
+                return row;
+            }
+        }
+        return std::string_view::npos;
+    }
+    // "k) title": the number (decimal, no leading zero) names the only row
+    // that can hold the text.
+    std::size_t k = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (k > titles_->size()) {
+            return std::string_view::npos;
+        }
+        k = k * 10 + static_cast<std::size_t>(text[i] - '0');
+        ++i;
+    }
+    if (i == 0 || text[0] == '0' || k > titles_->size() || text.substr(i, 2) != ") " ||
+        (*titles_)[k - 1] != text.substr(i + 2)) {
+        return std::string_view::npos;
+    }
+    return k - 1;
+}
+
+std::vector<std::string> SongListEntries::toVector() const {
+    if (!titles_) {
+        return rows_;
+    }
+    std::vector<std::string> out;
+    out.reserve(titles_->size());
+    for (std::size_t i = 0; i < titles_->size(); ++i) {
+        out.push_back(titles_->entry(i));
+    }
+    return out;
+}
+
+}  // namespace cantrix

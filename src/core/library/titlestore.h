@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cantrix {
+
+// The title index: the title of every song in database order, leading blanks
+// removed; title k-1 is the title of song k. The titles are kept once, back to
+// back in one buffer; the numbered list entries ("k) title") are built when
+// asked for, never stored.
+//
+// Where a title starts is kept in little room: one byte of length per title
+// (255 meaning "look in the list of long titles") and the start of every
+// 64th title, so finding a title adds up at most 63 lengths. At 100,000
+// titles of some 20 bytes this costs about a twentieth of the titles' bytes.
+class TitleStore {
+public:
+    // The most titles and title bytes a store takes: song numbers and list
+    // rows stay within int, and title ends within 32 bits.
+    static constexpr std::size_t kMaxTitles = 0x7fffffff;
+    static constexpr std::size_t kMaxBytes = 0xffffffff;
+
+    TitleStore() = default;
+    TitleStore(std::initializer_list<std::string_view> titles);
+
+    std::size_t size() const { return lengths_.size(); }
+    bool empty() const { return lengths_.empty(); }
+    // The title of song `index` + 1; `index` < size().
+    std::string_view operator[](std::size_t index) const;
+    // Appends a title; false (and nothing appended) when the store is full.
+    bool append(std::string_view title);
+    void clear();
+    // Gives back the room reserved for growth.
+    void shrink();
+
+    // The numbered list entry of song `index` + 1: "k) title".
+    std::string entry(std::size_t index) const;
+    // The index of the first title equal to `title`, or npos.
+    std::size_t find(std::string_view title) const;
+    // The bytes of all titles together.
+    std::size_t bytes() const { return text_.size(); }
+
+    std::vector<std::string> toVector() const;
+    friend bool operator==(const TitleStore& a, const TitleStore& b) {
+        return a.text_ == b.text_ && a.lengths_ == b.lengths_ && a.long_ == b.long_;
+    }
+
+private:
+    static constexpr std::size_t kMarkEvery = 64;
+    static constexpr std::uint8_t kLong = 255;
+
+    std::size_t length(std::size_t index) const;
+
+    std::string text_;                   // the titles back to back
+    std::vector<std::uint8_t> lengths_;  // each title's length, kLong from 255 bytes on
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> long_;  // index and length, ascending
+    std::vector<std::uint32_t> marks_;  // the start of titles 0, 64, 128, ...
+};
+
+// The rows of the song list. In name order the rows are the numbered entries
+// of a title store, built when a row is asked for; in album order they are
+// the album order's own rows (headers and indented titles), held as strings.
+class SongListEntries {
+public:
+    SongListEntries() = default;
+    // Name order over `titles` (which may be shared with the title index).
+    explicit SongListEntries(std::shared_ptr<const TitleStore> titles);
+    // Rows held as they are (album order).
+    SongListEntries(std::vector<std::string> rows);  // NOLINT: implicit on purpose
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The text of `row` (< size()).
+    std::string operator[](std::size_t row) const;
+    // The same as a view: of the held row, or of `scratch` where it is built.
+    std::string_view view(std::size_t row, std::string& scratch) const;
+    // The row whose text equals `text`, first from the top; npos when none.
+    std::size_t find(std::string_view text) const;
+    std::vector<std::string> toVector() const;
+
+private:
+    std::shared_ptr<const TitleStore> titles_;
+    std::vector<std::string> rows_;
+};
+
+}  // namespace cantrix
