@@ -91,8 +91,10 @@ void TCantrixSongInfo::FormShow() {
     const SongListView& list = *library_.list();
     const int row = list.selectedRow();
     std::optional<std::string_view> entry;
+    std::string entryText;
     if (row >= 0 && row < list.count()) {
-        entry = list.itemText(row);
+        entryText = list.itemText(row);
+        entry = entryText;
     }
     const std::string textsPath = library_.programDir() + std::string(kTextsFileName);
     const SongInfoView view = ComputeSongInfo(entry, library_.TitleIndex(), textsPath);
