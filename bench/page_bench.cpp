@@ -199,11 +199,11 @@ int main(int argc, char** argv) {
                 settle(*page);
             },
             floorSwitch);
-        if (page->lineCount() != plain.lineCount() || list->items() != rows) {
+        if (page->lineCount() != plain.lineCount() || list->items().toVector() != rows) {
             std::fprintf(stderr, "the program's page or list differs from the floor's\n");
             return 1;
         }
-        const std::vector<std::string>& items = list->items();
+        const std::vector<std::string> items = list->items().toVector();
         compare(
             "album page (header click)", [&] { list->setSelectedRow(0); },
             [&] {

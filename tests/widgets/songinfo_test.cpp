@@ -29,7 +29,7 @@ struct Program {
     QString text(const char* name) { return label(name)->text(); }
     QImage cover() { return label("Image1")->pixmap().toImage(); }
     int rowOf(const std::string& entry) {
-        const std::vector<std::string>& items = ui().ListBox1->items();
+        const std::vector<std::string> items = ui().ListBox1->items().toVector();
         return static_cast<int>(std::find(items.begin(), items.end(), entry) - items.begin());
     }
     void open(int row) {
