@@ -39,6 +39,8 @@ struct SecondaryWindows {
 // first showing applies the interface language; its destruction saves the
 // settings. It composes the subsystems' components and wires their handlers
 // to its controls.
+class LanguageSlice;
+
 class TCantrixWin : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,7 +52,6 @@ public:
     void setSecondaryWindows(const SecondaryWindows& windows);
     const SecondaryWindows& secondaryWindows() const { return windows_; }
 
-    MainWindowUi& ui() { return ui_; }
     AppSettings& settings() { return settings_; }
     SongLibrary& library() { return *library_; }
     Bookmarks& bookmarks() { return *bookmarks_; }
@@ -70,7 +71,11 @@ public:
 
     void FormShow();
     void FormResize();
+    // Takes the interface texts from the language file, in file order, and
+    // hands each window its own.
     void ApplyLanguage();
+    // This window's own interface texts.
+    void applyTexts(const LanguageSlice& texts) { ui_.applyTexts(texts); }
     void Splitter1Moved();
     void ResizeSeekBar(int width);
     void RefreshVolumeThumb();

@@ -17,7 +17,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir)
     songInfo_ = std::make_unique<TCantrixSongInfo>(w);
     bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
     infoWin_ = std::make_unique<TInfoWin>(w);
-    styleWin_ = std::make_unique<TStyleChangeWin>(w);
+    styleWin_ = std::make_unique<TStyleChangeWin>(w, w->settings().LangFile);
     hookWin_ = std::make_unique<TWinampHookWin>(w);
     main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
                                                 bookmarksWin_.get(), infoWin_.get(),

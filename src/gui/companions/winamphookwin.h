@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/interfacetable.h"
 #include "widgets/modalwindow.h"
 
 namespace cantrix {
@@ -11,6 +12,16 @@ public:
     explicit TWinampHookWin(QWidget* owner) : ModalWindow(owner, QSize(354, 151)) {
         setWindowTitle(QStringLiteral("Form9"));
     }
+
+    // Sets the caption and keeps the texts of the window's controls.
+    void applyTexts(const LanguageSlice& texts) {
+        setWindowTitle(captionOf(texts.text(kFollowerCaptionText)));
+        Texts = texts;
+    }
+    const LanguageSlice& texts() const { return Texts; }
+
+private:
+    LanguageSlice Texts;
 };
 
 }  // namespace cantrix
