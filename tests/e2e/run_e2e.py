@@ -108,6 +108,12 @@ class XSession:
             time.sleep(0.2)
         return None
 
+    def release_keys(self):
+        """Lets go of every key an earlier scenario used, so that none is
+        held (and repeats) into the next program."""
+        self.run("xdotool", "keyup", "Alt_L", "Control_L", "Shift_L", "F4", "Return",
+                 "Escape", "space", "a", "b", "c")
+
     def wait_focus(self, window, timeout):
         """Whether `window` gets the keyboard focus within the time."""
         deadline = time.time() + timeout
@@ -264,6 +270,7 @@ def choices_survive_a_restart(xs, program_dir, out_dir):
 def languages_and_search(xs, program_dir, out_dir):
     """Both languages show; SPACE opens the search, which finds a title."""
     print("Languages and search", flush=True)
+    xs.release_keys()
     with tempfile.TemporaryDirectory() as tmp:
         home = copy_program(program_dir, tmp)
         proc, main = start(xs, home)
@@ -354,6 +361,7 @@ def song_number(home, title):
 def startup_boxes_over_splash(xs, program_dir, out_dir):
     """Boxes shown while the splash is up open over it and take the keys."""
     print("Start-up boxes over the splash", flush=True)
+    xs.release_keys()
     with tempfile.TemporaryDirectory() as tmp:
         home = copy_program(program_dir, tmp)
         os.rename(os.path.join(home, "Lang", "English.lng"),
