@@ -14,6 +14,7 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
+  xclip                               # reading the clipboard in end-to-end tests
 )
 
 case "${1:-run}" in
