@@ -334,8 +334,17 @@ def languages_and_search(xs, program_dir, out_dir):
                   "the menu bar shows its captions in both languages")
             check(english_bar.tobytes() != russian_bar.tobytes(),
                   "the Russian menu bar differs from the English one")
-            xs.run("xdotool", "key", "--window", main, "space")
-            find = xs.wait_window("^The Cantrix - .*", 10)
+            xs.run("xdotool", "windowactivate", "--sync", main)
+            check(xs.wait_focus(main, 5), "the main window has the keyboard focus")
+            # A key typed while the window manager is still handing over the
+            # focus can be lost: a user would press it again.
+            find = None
+            for attempt in range(3):
+                xs.run("xdotool", "key", "space")
+                find = xs.wait_window("^The Cantrix - .*", 5)
+                if find is not None:
+                    break
+            print(f"  (SPACE pressed {attempt + 1} time(s))", flush=True)
             title = xs.run("xdotool", "getwindowname", find).stdout.strip() if find else ""
             check(title == "The Cantrix - Поиск", f"the search window has its Russian caption ({title})")
             xs.screenshot(os.path.join(out_dir, "russian-search.png"))
