@@ -23,6 +23,7 @@ class TBookmarksWin;
 class TInfoWin;
 class TStyleChangeWin;
 class TWinampHookWin;
+class LanguageSlice;
 
 // The six secondary windows, created after the main window; they live until
 // the program ends.
@@ -39,8 +40,6 @@ struct SecondaryWindows {
 // first showing applies the interface language; its destruction saves the
 // settings. It composes the subsystems' components and wires their handlers
 // to its controls.
-class LanguageSlice;
-
 class TCantrixWin : public QMainWindow {
     Q_OBJECT
 public:
