@@ -85,6 +85,47 @@ class XSession:
             time.sleep(0.2)
         return None
 
+    def stacking(self):
+        """Client windows bottom to top, as the window manager stacks them."""
+        out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").stdout
+        if "#" not in out:
+            return []
+        return [str(int(w.strip(), 16)) for w in out.split("#", 1)[1].split(",") if w.strip()]
+
+    def is_splash(self, window):
+        geometry = self.geometry(window)
+        return geometry is not None and geometry[2:] == (500, 313)
+
+    def wait_over_splash(self, below, timeout):
+        """Waits for a window other than those in `below` on top of the
+        stack while the splash is still shown under it; returns it (or None)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            stack = self.stacking()
+            splashes = [w for w in stack if self.is_splash(w)]
+            if stack and splashes and stack[-1] not in below and not self.is_splash(stack[-1]):
+                return stack[-1]
+            time.sleep(0.2)
+        return None
+
+    def release_keys(self):
+        """Lets go of every key an earlier scenario used, so that none is
+        held (and repeats) into the next program."""
+        self.run("xdotool", "keyup", "Alt_L", "Control_L", "Shift_L", "F4", "Return",
+                 "Escape", "space", "a", "b", "c")
+
+    def wait_focus(self, window, timeout):
+        """Whether `window` gets the keyboard focus within the time."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.run("xdotool", "getwindowfocus").stdout.strip() == window:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def clipboard(self):
+        return self.run("xclip", "-selection", "clipboard", "-o").stdout
+
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
         return Image.open(path).convert("RGB")
@@ -229,6 +270,7 @@ def choices_survive_a_restart(xs, program_dir, out_dir):
 def languages_and_search(xs, program_dir, out_dir):
     """Both languages show; SPACE opens the search, which finds a title."""
     print("Languages and search", flush=True)
+    xs.release_keys()
     with tempfile.TemporaryDirectory() as tmp:
         home = copy_program(program_dir, tmp)
         proc, main = start(xs, home)
@@ -238,7 +280,21 @@ def languages_and_search(xs, program_dir, out_dir):
         edit_settings(home, line_6=b"SplSec:0")
 
         proc, main = start(xs, home)
-        xs.screenshot(os.path.join(out_dir, "english.png"))
+        english_menu = xs.screenshot(os.path.join(out_dir, "english.png"))
+        # The English access key of the Bookmarks menu opens it; its first
+        # item opens the bookmark manager under its English caption.
+        xs.run("xdotool", "windowactivate", "--sync", main)
+        xs.run("xdotool", "key", "alt+b")
+        time.sleep(0.5)
+        xs.run("xdotool", "key", "Return")
+        manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
+        if check(manager is not None, "Alt+B and Enter open \"The Cantrix - Manage Bookmarks\""):
+            xs.screenshot(os.path.join(out_dir, "english-bookmarks.png"))
+            xs.run("xdotool", "windowactivate", "--sync", manager)
+            xs.run("xdotool", "key", "alt+F4")
+            time.sleep(0.5)
+            check(not xs.windows(name_regex="^The Cantrix - Manage Bookmarks$"),
+                  "the bookmark manager closes")
         xs.run("xdotool", "windowactivate", "--sync", main)
         xs.run("xdotool", "key", "--window", main, "space")
         find = xs.wait_window("^The Cantrix - Search$", 10)
@@ -251,15 +307,44 @@ def languages_and_search(xs, program_dir, out_dir):
             time.sleep(1.0)
             check(not xs.windows(name_regex="^The Cantrix - Search$"),
                   "a found song closes the search window")
-            shot = xs.screenshot(os.path.join(out_dir, "search-found.png"))
+            xs.screenshot(os.path.join(out_dir, "search-found.png"))
+            # The page shows the found song: copy it with the keyboard.
+            x, y, width, height = xs.geometry(main)
+            xs.run("xdotool", "mousemove", "--window", main, str(width - 60), "120", "click", "1")
+            xs.run("xdotool", "key", "ctrl+a", "ctrl+c")
+            time.sleep(0.5)
+            page = xs.clipboard()
+            check(page.startswith("Ghost in the Jukebox"),
+                  f"the page shows the song found ({page[:40]!r})")
         close(xs, proc, main)
+        saved = settings_of(home)
+        check(saved[8] == b"LSN:%d" % (song_number(home, b"Ghost in the Jukebox") - 1),
+              f"the row of the song found is the selected row ({saved[8]!r})")
 
         edit_settings(home, line_11=b"LangFile:Lang\\Russian.lng")
         proc, main = start(xs, home)
         if check(main is not None, "the program starts in Russian"):
-            xs.screenshot(os.path.join(out_dir, "russian.png"))
-            xs.run("xdotool", "key", "--window", main, "space")
-            find = xs.wait_window("^The Cantrix - .*", 10)
+            russian_menu = xs.screenshot(os.path.join(out_dir, "russian.png"))
+            # The menu bar shows text, and other text than in English.
+            x, y, width, height = xs.geometry(main)
+            bar = (x, y, x + 300, y + 20)
+            english_bar = english_menu.crop(bar)
+            russian_bar = russian_menu.crop(bar)
+            check(dark_pixels(english_menu, bar) > 40 and dark_pixels(russian_menu, bar) > 40,
+                  "the menu bar shows its captions in both languages")
+            check(english_bar.tobytes() != russian_bar.tobytes(),
+                  "the Russian menu bar differs from the English one")
+            xs.run("xdotool", "windowactivate", "--sync", main)
+            check(xs.wait_focus(main, 5), "the main window has the keyboard focus")
+            # A key typed while the window manager is still handing over the
+            # focus can be lost: a user would press it again.
+            find = None
+            for attempt in range(3):
+                xs.run("xdotool", "key", "space")
+                find = xs.wait_window("^The Cantrix - .*", 5)
+                if find is not None:
+                    break
+            print(f"  (SPACE pressed {attempt + 1} time(s))", flush=True)
             title = xs.run("xdotool", "getwindowname", find).stdout.strip() if find else ""
             check(title == "The Cantrix - Поиск", f"the search window has its Russian caption ({title})")
             xs.screenshot(os.path.join(out_dir, "russian-search.png"))
@@ -267,6 +352,74 @@ def languages_and_search(xs, program_dir, out_dir):
                 xs.run("xdotool", "key", "--window", find, "Escape")
             time.sleep(0.3)
             close(xs, proc, main)
+
+
+def song_number(home, title):
+    """The number of the song with that title in the program's database."""
+    with open(os.path.join(home, "Texts.lrb"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    number = 0
+    for i, line in enumerate(lines[:-1]):
+        if line == b"-":
+            number += 1
+            if lines[i + 1].lstrip(b" ") == title:
+                return number
+    return -1
+
+
+def startup_boxes_over_splash(xs, program_dir, out_dir):
+    """Boxes shown while the splash is up open over it and take the keys."""
+    print("Start-up boxes over the splash", flush=True)
+    xs.release_keys()
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        os.rename(os.path.join(home, "Lang", "English.lng"),
+                  os.path.join(home, "Lang", "English.keep"))
+        log = open(os.path.join(tempfile.gettempdir(), "cantrix-e2e.log"), "ab")
+        proc = subprocess.Popen([os.path.join(home, "Cantrix")], env=xs.env, cwd=home,
+                                stdout=log, stderr=log)
+        box = xs.wait_over_splash([], 20)
+        if check(box is not None, "the language error box opens over the splash"):
+            xs.screenshot(os.path.join(out_dir, "language-box-over-splash.png"))
+            check(xs.wait_focus(box, 5), "the box has the keyboard focus")
+            xs.run("xdotool", "key", "Return")
+            chooser = xs.wait_over_splash([box], 10)
+            if check(chooser is not None, "Enter answers it; the file chooser opens over the splash"):
+                xs.screenshot(os.path.join(out_dir, "file-chooser-over-splash.png"))
+                check(xs.wait_focus(chooser, 5), "the file chooser has the keyboard focus")
+                xs.run("xdotool", "key", "Escape")
+        try:
+            code = proc.wait(20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            code = None
+        check(code is not None, f"cancelling the chooser ends the program (exit code {code})")
+
+        # Too many bookmarks in the settings file: its box shows while loading.
+        os.rename(os.path.join(home, "Lang", "English.keep"),
+                  os.path.join(home, "Lang", "English.lng"))
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        close(xs, proc, main)
+        saved = settings_of(home)
+        marks = saved.index(b"<bookmarks>")
+        saved[marks + 1:] = [b"%d) Homecoming" % i for i in range(1, 103)] + [b""]
+        with open(os.path.join(home, "Cantrix.dat"), "wb") as f:
+            f.write(b"\r\n".join(saved))
+        proc = subprocess.Popen([os.path.join(home, "Cantrix")], env=xs.env, cwd=home,
+                                stdout=log, stderr=log)
+        box = xs.wait_over_splash([], 20)
+        if check(box is not None, "the too-many-bookmarks box opens over the splash"):
+            xs.screenshot(os.path.join(out_dir, "bookmarks-box-over-splash.png"))
+            check(xs.wait_focus(box, 5), "the box has the keyboard focus")
+            xs.run("xdotool", "key", "Return")
+        main = xs.wait_window("^The Cantrix$", 20)
+        if check(main is not None, "Enter answers it and the program starts"):
+            time.sleep(1.0)
+            check(close(xs, proc, main) == 0, "the program ends")
+        else:
+            proc.kill()
 
 
 def main():
@@ -280,6 +433,7 @@ def main():
         first_start(xs, args.program_dir, args.out)
         choices_survive_a_restart(xs, args.program_dir, args.out)
         languages_and_search(xs, args.program_dir, args.out)
+        startup_boxes_over_splash(xs, args.program_dir, args.out)
     finally:
         xs.close()
     if FAILURES:

@@ -478,5 +478,34 @@ TEST(ShippedLanguageFilesTest, HoldAllTextsInTheirCodePages) {
     }
 }
 
+// The English file carries the texts the windows have of their own, as they
+// stand; where a main menu item and its pop-up twin differ, the menu's.
+TEST(ShippedLanguageFilesTest, EnglishIsTheWindowsOwnEnglish) {
+    ScriptedRecovery recovery;
+    TLang lang(std::string(CANTRIX_DATA_DIR) + "/", "Lang\\English.lng", recovery);
+    lang.Load();
+    ASSERT_EQ(lang.Lines().size(), 103u);
+    const std::pair<int, const char*> texts[] = {
+        {3, "Sort songs by:"},
+        {4, "Names"},
+        {5, "Albums"},
+        {6, "&Search"},
+        {18, "Save Song &As..."},
+        {19, "Save Appropriate &Melody File As..."},
+        {21, "Change Songs &Styles..."},
+        {29, "&Choose Program Language"},
+        {41, "Change"},
+        {42, "Search"},
+        {43, "You can simple press SPACE to get this window again"},
+        {51, "Find Next"},
+        {54, "Close This Window"},
+        {63, "Change songs font"},
+        {69, "Text font.."},
+    };
+    for (const auto& [position, text] : texts) {
+        EXPECT_EQ(lang.Lines()[static_cast<std::size_t>(position - 1)], text) << position;
+    }
+}
+
 }  // namespace
 }  // namespace cantrix

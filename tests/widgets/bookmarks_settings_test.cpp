@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <QAbstractButton>
+#include <QListWidget>
 #include <QMenu>
+#include <QTest>
 
 #include "app/programwindows.h"
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
 #include "library/songlibrary.h"
+#include "library/songlistview.h"
 #include "testsupport.h"
+#include "widgets/pageview.h"
+#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {
+
+using test::Control;
 
 struct Program {
     test::ProgramDir dir;
@@ -29,68 +37,75 @@ struct Program {
         start();
     }
     TCantrixWin& main() { return windows->main(); }
-    MainWindowUi& ui() { return main().ui(); }
+    SongListView* list() { return Control<SongListView>(&main(), "ListBox1"); }
+    PageView* page() { return Control<PageView>(&main(), "RichEdit1"); }
+    RadioGroup* order() { return Control<RadioGroup>(&main(), "RadioGroup1"); }
+    QAction* define() { return Control<QAction>(&main(), "Define1"); }
+    int splitterPosition() { return Control(&main(), "Splitter1")->x(); }
+    // The bookmark manager's list and its delete button.
+    QListWidget* marks() { return Control<QListWidget>(&manager(), "ListBox1"); }
+    QAbstractButton* deleteButton() { return Control<QAbstractButton>(&manager(), "SpeedButton2"); }
     TBookmarksWin& manager() { return *windows->secondary().BookmarksWin; }
     // The texts of the Bookmarks menu's items.
     QStringList menu() {
         QStringList items;
-        for (QAction* a : ui().Options1->actions()) {
+        for (QAction* a : Control<QMenu>(&main(), "Options1")->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         }
         return items;
     }
     void add(int row) {
-        ui().ListBox1->setSelectedRow(row);
-        manager().SpeedButton1Click();
+        list()->setSelectedRow(row);
+        Control<QAbstractButton>(&manager(), "SpeedButton1")->click();
     }
 };
 
 TEST(Bookmarks, AddingAndDeletingKeepsTheMenuAndTheSeparator) {
     Program p;
     ASSERT_EQ(p.menu().size(), 1);
-    p.ui().Define1->trigger();
+    p.define()->trigger();
     EXPECT_TRUE(p.manager().isVisible());
     EXPECT_FALSE(p.main().isEnabled());
-    EXPECT_EQ(p.manager().ListBox1->count(), 0);
-    EXPECT_FALSE(p.manager().SpeedButton2->isEnabled());
+    EXPECT_EQ(p.marks()->count(), 0);
+    EXPECT_FALSE(p.deleteButton()->isEnabled());
 
     p.add(4);
     p.add(0);
     p.add(4);  // the same song twice gives two bookmarks
     EXPECT_EQ(
         p.menu(),
-        (QStringList{p.ui().Define1->text(), QStringLiteral("-"), QStringLiteral("5) Homecoming"),
+        (QStringList{p.define()->text(), QStringLiteral("-"), QStringLiteral("5) Homecoming"),
                      QStringLiteral("1) Wake Up, Callow Bay"), QStringLiteral("5) Homecoming")}));
-    EXPECT_EQ(p.manager().ListBox1->count(), 3);
-    EXPECT_TRUE(p.manager().SpeedButton2->isEnabled());
+    EXPECT_EQ(p.marks()->count(), 3);
+    EXPECT_TRUE(p.deleteButton()->isEnabled());
     EXPECT_EQ(p.main().bookmarks().item(1)->icon().isNull(), false);
 
     // Deleting a row selects the one above; deleting the first selects none.
-    p.manager().ListBox1->setCurrentRow(2);
-    p.manager().SpeedButton2Click();
-    EXPECT_EQ(p.manager().ListBox1->currentRow(), 1);
-    p.manager().ListBox1->setCurrentRow(0);
-    p.manager().SpeedButton2Click();
-    EXPECT_TRUE(p.manager().ListBox1->selectedItems().isEmpty());
+    p.marks()->setCurrentRow(2);
+    p.deleteButton()->click();
+    EXPECT_EQ(p.marks()->currentRow(), 1);
+    p.marks()->setCurrentRow(0);
+    p.deleteButton()->click();
+    EXPECT_TRUE(p.marks()->selectedItems().isEmpty());
     EXPECT_EQ(p.menu().size(), 3);
-    p.manager().SpeedButton2Click();  // nothing selected: nothing happens
+    p.deleteButton()->click();  // nothing selected: nothing happens
     EXPECT_EQ(p.menu().size(), 3);
-    p.manager().ListBox1->setCurrentRow(0);
-    p.manager().SpeedButton2Click();
+    p.marks()->setCurrentRow(0);
+    p.deleteButton()->click();
     EXPECT_EQ(p.menu().size(), 1);  // the separator goes with the last bookmark
-    EXPECT_FALSE(p.manager().SpeedButton2->isEnabled());
-    p.manager().SpeedButton3Click();
+    EXPECT_FALSE(p.deleteButton()->isEnabled());
+    Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
     EXPECT_TRUE(p.main().isEnabled());
 }
 
 TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
     Program p;
-    p.ui().RadioGroup1->setItemIndex(1);
+    p.order()->setItemIndex(1);
     // "Cheap Guitar" (song 15) is listed under two albums.
-    const std::vector<std::string> items = p.ui().ListBox1->items().toVector();
+    const std::vector<std::string> items = p.list()->items().toVector();
     const int first =
         static_cast<int>(std::find(items.begin(), items.end(), "   Cheap Guitar") - items.begin());
-    p.ui().Define1->trigger();
+    p.define()->trigger();
     p.add(first);
     EXPECT_EQ(p.menu().value(2), QStringLiteral("15) Cheap Guitar"));
     // A header is refused with its message.
@@ -98,20 +113,20 @@ TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
     answers.thenPress(QMessageBox::Ok);
     p.add(0);
     EXPECT_EQ(answers.texts, QStringList{p.main().messageTexts()[9]});
-    p.manager().SpeedButton3Click();
+    Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
 
-    p.ui().ListBox1->setSelectedRow(0);
+    p.list()->setSelectedRow(0);
     p.main().bookmarks().item(1)->trigger();
-    EXPECT_EQ(p.ui().ListBox1->selectedRow(), first);
-    EXPECT_EQ(p.ui().RichEdit1->line(0), "Cheap Guitar");
-    p.ui().RadioGroup1->setItemIndex(0);
+    EXPECT_EQ(p.list()->selectedRow(), first);
+    EXPECT_EQ(p.page()->line(0), "Cheap Guitar");
+    p.order()->setItemIndex(0);
     p.main().bookmarks().item(1)->trigger();
-    EXPECT_EQ(p.ui().ListBox1->selectedRow(), 14);
+    EXPECT_EQ(p.list()->selectedRow(), 14);
 }
 
 TEST(Bookmarks, OneHundredAtMost) {
     Program p;
-    p.ui().Define1->trigger();
+    p.define()->trigger();
     for (int i = 0; i < 100; ++i) {
         p.add(i);
     }
@@ -121,48 +136,49 @@ TEST(Bookmarks, OneHundredAtMost) {
     p.add(100);
     EXPECT_EQ(answers.texts, QStringList{p.main().messageTexts()[10]});
     EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
-    p.manager().ListBox1->setCurrentRow(50);
-    p.manager().SpeedButton2Click();
+    p.marks()->setCurrentRow(50);
+    p.deleteButton()->click();
     p.add(100);
     EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 100);
     EXPECT_EQ(p.menu().last(), QStringLiteral("101) Northbound"));
-    p.manager().SpeedButton3Click();
+    Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
 }
 
 TEST(Settings, TheUsersChoicesSurviveARestart) {
     Program p;
     std::string saved;
     {
-        MainWindowUi& ui = p.ui();
         p.main().setOuterSize(640, 520);
-        ui.layOutPanel(210);
+        // The splitter dragged 50 pixels to the right.
+        QWidget* splitter = Control(&p.main(), "Splitter1");
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(52, 10));
         p.main().library().WordWrap1Click();
-        ui.RadioGroup1->setItemIndex(1);
-        WinFont listFont = ui.ListBox1->listFont();
+        p.order()->setItemIndex(1);
+        WinFont listFont = p.list()->listFont();
         listFont.name = "Courier New";
         listFont.italic = true;
-        ui.ListBox1->setListFont(listFont);
+        p.list()->setListFont(listFont);
         p.main().settings().TextAlign = 2;
         p.main().settings().FollowPlayer = false;
-        p.ui().Define1->trigger();
+        p.define()->trigger();
         p.add(1);
-        p.manager().SpeedButton3Click();
-        ui.ListBox1->setSelectedRow(5);
+        Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
+        p.list()->setSelectedRow(5);
     }
     p.restart();
-    MainWindowUi& ui = p.ui();
     EXPECT_EQ(p.main().outerWidth(), 640);
     EXPECT_EQ(p.main().outerHeight(), 520);
-    EXPECT_EQ(ui.splitterPosition(), 211);
-    EXPECT_FALSE(ui.RichEdit1->wordWrap());
-    EXPECT_FALSE(ui.WordWrap2->isChecked());
-    EXPECT_EQ(ui.RadioGroup1->itemIndex(), 1);
-    EXPECT_EQ(ui.ListBox1->selectedRow(), 5);
-    EXPECT_EQ(ui.ListBox1->listFont().name, "Courier New");
-    EXPECT_TRUE(ui.ListBox1->listFont().italic);
+    EXPECT_EQ(p.splitterPosition(), 211);
+    EXPECT_FALSE(p.page()->wordWrap());
+    EXPECT_FALSE(Control<QAction>(&p.main(), "WordWrap2")->isChecked());
+    EXPECT_EQ(p.order()->itemIndex(), 1);
+    EXPECT_EQ(p.list()->selectedRow(), 5);
+    EXPECT_EQ(p.list()->listFont().name, "Courier New");
+    EXPECT_TRUE(p.list()->listFont().italic);
     EXPECT_EQ(p.main().settings().TextAlign, 2);
-    EXPECT_EQ(ui.RichEdit1->alignmentOfLine(0), 2);
-    EXPECT_FALSE(p.main().followerTimerActive());
+    EXPECT_EQ(p.page()->alignmentOfLine(0), 2);
+    EXPECT_FALSE(p.main().settings().FollowPlayer);
     EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 1);
     // Loading and saving again changes no byte.
     saved = p.dir.read(QStringLiteral("Cantrix.dat"));
@@ -186,8 +202,8 @@ TEST(Settings, AFirstStartWritesTheDefaults) {
     EXPECT_NE(first.find("<SongListFont>\r\nSize:10\r\nStyle:b\r\nColor:-2147483640\r\nPitch:d\r\n"
                          "Name:MS Sans Serif\r\nHeight:-13\r\nCharset:1\r\n<bookmarks>\r\n"),
               std::string::npos);
-    EXPECT_EQ(windows->main().ui().ListBox1->selectedRow(), 0);
-    EXPECT_EQ(windows->main().ui().RichEdit1->line(0), "Wake Up, Callow Bay");
+    EXPECT_EQ(Control<SongListView>(&windows->main(), "ListBox1")->selectedRow(), 0);
+    EXPECT_EQ(Control<PageView>(&windows->main(), "RichEdit1")->line(0), "Wake Up, Callow Bay");
 }
 
 TEST(Settings, MoreThanOneHundredSavedBookmarksAreCutWithOneMessage) {
@@ -213,7 +229,7 @@ TEST(Settings, ADamagedFileBringsBackTheDefaultsAndKeepsTheBookmarks) {
     Program p(damaged);
     EXPECT_EQ(p.main().bookmarks().captions(),
               (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
-    EXPECT_EQ(p.ui().splitterPosition(), 161);  // kept its start-up value
+    EXPECT_EQ(p.splitterPosition(), 161);  // kept its start-up value
     const std::string rewritten = p.dir.read(QStringLiteral("Cantrix.dat"));
     EXPECT_NE(rewritten.find("TA:C\r\nSplSec:3\r\n"), std::string::npos);
     EXPECT_NE(rewritten.find("<bookmarks>\r\n5) Homecoming\r\n7) Teeth\r\n"), std::string::npos);
@@ -226,7 +242,7 @@ TEST(Settings, AReadOnlyFileCannotBeOverwritten) {
     const std::string before = p.dir.read(QStringLiteral("Cantrix.dat"));
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
-    p.ui().RadioGroup1->setItemIndex(1);
+    p.order()->setItemIndex(1);
     p.windows.reset();
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Can't overwrite settings file!")});
     EXPECT_EQ(p.dir.read(QStringLiteral("Cantrix.dat")), before);

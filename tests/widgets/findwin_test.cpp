@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/programwindows.h"
@@ -7,9 +10,13 @@
 #include "library/findwin.h"
 #include "library/songlibrary.h"
 #include "testsupport.h"
+#include "widgets/pageview.h"
+#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {
+
+using test::Control;
 
 const std::string kTexts =
     "-\r\n"
@@ -45,21 +52,27 @@ struct Search {
         find = windows->secondary().FindWin;
         main->show();
     }
-    // Runs a search as the find button does.
-    void run(const QString& s, int mode, bool matchCase, bool global) {
+    QLineEdit* edit() const { return Control<QLineEdit>(find, "Edit1"); }
+    QCheckBox* matchCase() const { return Control<QCheckBox>(find, "CheckBox1"); }
+    QCheckBox* global() const { return Control<QCheckBox>(find, "CheckBox2"); }
+    QAbstractButton* findButton() const { return Control<QAbstractButton>(find, "SpeedButton1"); }
+    PageView* page() const { return Control<PageView>(main, "RichEdit1"); }
+    SongListView* list() const { return Control<SongListView>(main, "ListBox1"); }
+    // Fills in the search window and clicks its find button.
+    void run(const QString& s, int mode, bool matchCaseOn, bool globalOn) {
         if (!find->isVisible()) {
             main->openSearch();
         }
-        find->Edit1->setText(s);
-        find->RadioGroup1->setItemIndex(mode);
-        find->CheckBox1->setChecked(matchCase);
-        find->CheckBox2->setChecked(global);
-        find->SpeedButton1Click();
+        edit()->setText(s);
+        Control<RadioGroup>(find, "RadioGroup1")->setItemIndex(mode);
+        matchCase()->setChecked(matchCaseOn);
+        global()->setChecked(globalOn);
+        findButton()->click();
     }
     std::string selectedText() const {
-        PageView& page = *main->ui().RichEdit1;
-        return page.wholeText().substr(static_cast<std::size_t>(page.selStart()),
-                                       static_cast<std::size_t>(page.selLength()));
+        const PageView& p = *page();
+        return p.wholeText().substr(static_cast<std::size_t>(p.selStart()),
+                                    static_cast<std::size_t>(p.selLength()));
     }
     int shownSong() const { return main->library().selectedSongNumber(); }
 };
@@ -73,13 +86,13 @@ std::string upper(std::string s) {
 
 TEST(SearchWindow, EveryCommandOpensItAndEscCloses) {
     Search t;
-    MainWindowUi& ui = t.main->ui();
+    auto* searchButton = Control<QAbstractButton>(t.main, "SpeedButton1");
     const std::function<void()> commands[] = {
-        [&] { ui.SpeedButton1->click(); },
-        [&] { ui.Search1->trigger(); },
-        [&] { ui.Search2->trigger(); },
-        [&] { QTest::keyClick(ui.ListBox1, Qt::Key_Space); },
-        [&] { QTest::keyClick(ui.RichEdit1, Qt::Key_Space); },
+        [&] { searchButton->click(); },
+        [&] { Control<QAction>(t.main, "Search1")->trigger(); },
+        [&] { Control<QAction>(t.main, "Search2")->trigger(); },
+        [&] { QTest::keyClick(t.list(), Qt::Key_Space); },
+        [&] { QTest::keyClick(t.page(), Qt::Key_Space); },
         [&] { QTest::keyClick(t.main, Qt::Key_Space); },
     };
     for (const auto& open : commands) {
@@ -87,12 +100,12 @@ TEST(SearchWindow, EveryCommandOpensItAndEscCloses) {
         EXPECT_TRUE(t.find->isVisible());
         EXPECT_FALSE(t.main->isEnabled());
         EXPECT_TRUE(t.find->isEnabled());
-        QTest::keyClick(t.find->Edit1, Qt::Key_Escape);
+        QTest::keyClick(t.edit(), Qt::Key_Escape);
         EXPECT_FALSE(t.find->isVisible());
         EXPECT_TRUE(t.main->isEnabled());
     }
     // Closing by the window manager also gives the main window back.
-    ui.SpeedButton1->click();
+    searchButton->click();
     t.find->close();
     EXPECT_TRUE(t.main->isEnabled());
 }
@@ -102,8 +115,8 @@ TEST(SearchWindow, TitlesAreFoundByTheirBeginning) {
     t.run(QStringLiteral("night"), 0, false, true);
     EXPECT_FALSE(t.find->isVisible());
     EXPECT_EQ(t.shownSong(), 2);
-    EXPECT_EQ(t.main->ui().RichEdit1->line(0), "Night Harbour");
-    EXPECT_EQ(t.main->ui().RichEdit1->selLength(), 0);
+    EXPECT_EQ(t.page()->line(0), "Night Harbour");
+    EXPECT_EQ(t.page()->selLength(), 0);
     // Global search finds the first match again, every time.
     t.run(QStringLiteral("Wake"), 0, true, true);
     EXPECT_EQ(t.shownSong(), 1);
@@ -130,7 +143,7 @@ TEST(SearchWindow, LyricsAreFoundAndTheTextIsSelected) {
         EXPECT_EQ(t.shownSong(), c.song) << c.text;
         const std::string want = c.matchCase ? c.text : upper(c.text);
         EXPECT_EQ(c.matchCase ? t.selectedText() : upper(t.selectedText()), want) << c.text;
-        EXPECT_TRUE(t.main->ui().RichEdit1->hasFocus() || !t.main->isActiveWindow());
+        EXPECT_TRUE(t.page()->hasFocus() || !t.main->isActiveWindow());
     }
 }
 
@@ -138,11 +151,11 @@ TEST(SearchWindow, FindNextGoesOnFromTheFoundText) {
     Search t;
     t.run(QStringLiteral("harbour"), 1, false, true);
     EXPECT_EQ(t.shownSong(), 1);
-    const int first = t.main->ui().RichEdit1->selStart();
+    const int first = t.page()->selStart();
     // The second occurrence in the same line is never found: the next line.
     t.run(QStringLiteral("harbour"), 1, false, false);
     EXPECT_EQ(t.shownSong(), 1);
-    EXPECT_GT(t.main->ui().RichEdit1->selStart(), first);
+    EXPECT_GT(t.page()->selStart(), first);
     EXPECT_EQ(t.selectedText(), "Harbour");
     t.run(QStringLiteral("harbour"), 1, false, false);
     EXPECT_EQ(t.shownSong(), 2);
@@ -173,7 +186,7 @@ TEST(SearchWindow, NothingFoundShowsTheMessageAroundTheSearchWords) {
         EXPECT_EQ(answers.kinds[0], QStringLiteral("plain"));
         EXPECT_TRUE(t.find->isVisible());
         EXPECT_FALSE(t.main->isEnabled());
-        EXPECT_EQ(t.find->Edit1->selectedText(), t.find->Edit1->text());
+        EXPECT_EQ(t.edit()->selectedText(), t.edit()->text());
     }
     // The find button with an empty field: nothing between the two parts.
     test::ModalAnswerer answers;
@@ -186,44 +199,47 @@ TEST(SearchWindow, NothingFoundShowsTheMessageAroundTheSearchWords) {
 TEST(SearchWindow, EnterSearchesOnlyWithText) {
     Search t;
     t.main->openSearch();
-    t.find->Edit1->clear();
-    QTest::keyClick(t.find->Edit1, Qt::Key_Return);
+    t.edit()->clear();
+    QTest::keyClick(t.edit(), Qt::Key_Return);
     EXPECT_TRUE(t.find->isVisible());
-    t.find->Edit1->setText(QStringLiteral("night"));
-    QTest::keyClick(t.find->Edit1, Qt::Key_Return);
+    t.edit()->setText(QStringLiteral("night"));
+    QTest::keyClick(t.edit(), Qt::Key_Return);
     EXPECT_FALSE(t.find->isVisible());
     EXPECT_EQ(t.shownSong(), 2);
 }
 
 TEST(SearchWindow, AlbumOrderStartsAfterAHeaderAsFromSongOne) {
     Search t;
-    MainWindowUi& ui = t.main->ui();
-    ui.RadioGroup1->setItemIndex(1);
-    ASSERT_EQ(ui.ListBox1->selectedRow(), 0);  // the first header
+    Control<RadioGroup>(t.main, "RadioGroup1")->setItemIndex(1);
+    ASSERT_EQ(t.list()->selectedRow(), 0);  // the first header
     // Title search goes on from song 2.
     t.run(QStringLiteral("Wake"), 0, true, false);
     EXPECT_EQ(t.shownSong(), 3);
     // A song on two albums is selected at its first row.
-    ui.ListBox1->setSelectedRow(0);
-    ui.RichEdit1->select(0, 0);
+    t.list()->setSelectedRow(0);
+    t.page()->select(0, 0);
     t.run(QStringLiteral("capitals"), 1, false, false);
-    EXPECT_EQ(ui.ListBox1->itemText(ui.ListBox1->selectedRow()), "   Night Harbour");
-    EXPECT_EQ(ui.ListBox1->selectedRow(), 2);
+    EXPECT_EQ(t.list()->itemText(t.list()->selectedRow()), "   Night Harbour");
+    EXPECT_EQ(t.list()->selectedRow(), 2);
 }
 
 TEST(SearchWindow, TheFindButtonCaptionFollowsGlobalSearch) {
     Search t;
+    LineReader in = LineReader::openFile(t.dir.path() + "Lang/English.lng");
+    const LanguageFileTexts english = ParseLanguageFile(in);
+    const QString first = QString::fromLatin1(english.texts.at(49));
+    const QString next = QString::fromLatin1(english.texts.at(50));
+    ASSERT_NE(first, next);
     t.main->openSearch();
-    TCantrixFindWin& f = *t.find;
-    EXPECT_EQ(f.SpeedButton1->text(), f.GlobalSearchCaption);
-    f.CheckBox2->click();
-    EXPECT_EQ(f.SpeedButton1->text(), f.FindNextCaption);
-    QTest::mouseClick(f.Label3, Qt::LeftButton);
-    EXPECT_TRUE(f.CheckBox2->isChecked());
-    EXPECT_EQ(f.SpeedButton1->text(), f.GlobalSearchCaption);
-    QTest::mouseClick(f.Label2, Qt::LeftButton);
-    EXPECT_TRUE(f.CheckBox1->isChecked());
-    EXPECT_NE(f.GlobalSearchCaption, f.FindNextCaption);
+    EXPECT_EQ(t.findButton()->text(), first);
+    t.global()->click();
+    EXPECT_EQ(t.findButton()->text(), next);
+    // Clicking the text beside a box toggles the box.
+    QTest::mouseClick(Control(t.find, "Label3"), Qt::LeftButton);
+    EXPECT_TRUE(t.global()->isChecked());
+    EXPECT_EQ(t.findButton()->text(), first);
+    QTest::mouseClick(Control(t.find, "Label2"), Qt::LeftButton);
+    EXPECT_TRUE(t.matchCase()->isChecked());
 }
 
 }  // namespace

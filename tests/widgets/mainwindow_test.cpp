@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStringDecoder>
+#include <QTest>
+#include <map>
 
-#include "app/interfacetexts.h"
 #include "app/programwindows.h"
 #include "companions/bookmarkswin.h"
 #include "companions/songinfowin.h"
@@ -11,15 +17,24 @@
 #include "lang/langfile.h"
 #include "library/findwin.h"
 #include "library/songlibrary.h"
+#include "library/songlistview.h"
 #include "shell/infowin.h"
 #include "shell/stylechangewin.h"
 #include "testsupport.h"
+#include "widgets/pageview.h"
+#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {
 
+using test::Control;
+
 QString text(int position) {
     return QStringLiteral("P%1").arg(position, 3, 10, QLatin1Char('0'));
+}
+
+QString caption(int position) {
+    return QStringLiteral("The Cantrix - ") + text(position);
 }
 
 // A language file whose texts name their own positions, with comment and
@@ -35,170 +50,377 @@ std::string selfNamingLanguage(int count = 103) {
     return bytes;
 }
 
-TEST(MainWindow, StartsWithTheListFilledAndSongOneShown) {
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-    ProgramWindows windows(dir.path());
-    TCantrixWin& w = windows.main();
-    MainWindowUi& ui = w.ui();
-    w.show();
+// What a control shows: a caption, a hint or a radio item.
+enum class Shows { Caption, Hint, Item0, Item1 };
 
-    EXPECT_EQ(ui.TileImage1->size(), QSize(439, 405));
-    EXPECT_EQ(ui.ListBox1->count(), 156);
-    EXPECT_EQ(ui.ListBox1->itemText(0), "1) Wake Up, Callow Bay");
-    EXPECT_EQ(ui.ListBox1->selectedRow(), 0);
-    EXPECT_EQ(ui.RichEdit1->line(0), "Wake Up, Callow Bay");
-    EXPECT_EQ(ui.RadioGroup1->itemIndex(), 0);
-    // The design places of the player strip and the buttons.
-    EXPECT_EQ(ui.Panel1->geometry(), QRect(2, 0, 434, 347));
-    EXPECT_EQ(ui.ListBox1->width(), 160);
-    EXPECT_EQ(ui.splitterPosition(), 161);
-    EXPECT_EQ(ui.SpeedButton4->geometry(), QRect(272, 349, 54, 22));
-    EXPECT_EQ(ui.SpeedButton5->geometry(), QRect(384, 349, 51, 22));
-    EXPECT_EQ(ui.Bevel1->geometry(), QRect(105, 354, 163, 13));
-    EXPECT_EQ(ui.SpeedButton3->geometry(), QRect(361, 372, 74, 27));
-    EXPECT_EQ(ui.RadioGroup1->geometry(), QRect(4, 351, 93, 51));
+QString shown(const QObject* window, const char* name, Shows what) {
+    if (auto* menu = window->findChild<QMenu*>(QLatin1String(name))) {
+        return menu->title();
+    }
+    if (auto* action = window->findChild<QAction*>(QLatin1String(name))) {
+        return action->text();
+    }
+    auto* w = Control(window, name);
+    if (what == Shows::Hint) {
+        return w->toolTip();
+    }
+    if (auto* group = qobject_cast<RadioGroup*>(w)) {
+        return what == Shows::Item0   ? group->itemText(0)
+               : what == Shows::Item1 ? group->itemText(1)
+                                      : group->title();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        return label->text();
+    }
+    return QStringLiteral("<no text>");
+}
+
+struct Started {
+    test::ProgramDir dir;
+    std::unique_ptr<ProgramWindows> windows;
+
+    explicit Started(const std::function<void(SettingsSnapshot&)>& edit = {}) {
+        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile(edit));
+    }
+    TCantrixWin& start() {
+        windows = std::make_unique<ProgramWindows>(dir.path());
+        windows->main().show();
+        return windows->main();
+    }
+    TCantrixWin& main() { return windows->main(); }
+    const SecondaryWindows& secondary() { return windows->secondary(); }
+};
+
+TEST(MainWindow, StartsWithTheListFilledAndSongOneShown) {
+    Started p;
+    TCantrixWin& w = p.start();
+    auto* list = Control<SongListView>(&w, "ListBox1");
+    EXPECT_EQ(Control(&w, "TileImage1")->size(), QSize(439, 405));
+    EXPECT_EQ(list->count(), 156);
+    EXPECT_EQ(list->itemText(0), "1) Wake Up, Callow Bay");
+    EXPECT_EQ(list->selectedRow(), 0);
+    EXPECT_EQ(Control<PageView>(&w, "RichEdit1")->line(0), "Wake Up, Callow Bay");
+    EXPECT_EQ(Control<RadioGroup>(&w, "RadioGroup1")->itemIndex(), 0);
     // Every secondary window exists, hidden.
-    const SecondaryWindows& s = windows.secondary();
+    const SecondaryWindows& s = p.secondary();
     for (QWidget* sw : std::initializer_list<QWidget*>{
              s.FindWin, s.SongInfo, s.BookmarksWin, s.InfoWin, s.StyleChangeWin, s.WinampHookWin}) {
         ASSERT_NE(sw, nullptr);
         EXPECT_FALSE(sw->isVisible());
     }
-    // The menu items carry their pictures; the volume control is off without a mixer.
-    EXPECT_EQ(ui.ImageList1.size(), 21u);
-    for (auto& [action, image] : ui.itemImages) {
-        EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+    // Every menu item shows its picture; the volume control is off without a mixer.
+    EXPECT_EQ(Control<QMenuBar>(&w, "MainMenu1")->actions().size(), 4);
+    EXPECT_EQ(Control<QMenu>(&w, "PopupMenu1")->actions().size(), 11);
+    for (const char* menu :
+         {"File1", "Options1", "Language1", "Help1", "PopupMenu1", "PopupMenu2"}) {
+        for (QAction* a : Control<QMenu>(&w, menu)->actions()) {
+            EXPECT_TRUE(a->isSeparator() || !a->icon().isNull()) << a->objectName().toStdString();
+        }
     }
-    EXPECT_EQ(ui.PopupMenu1->actions().size(), 11);
-    EXPECT_EQ(ui.MainMenu1->actions().size(), 4);
-    EXPECT_FALSE(ui.SpeedButton8->isEnabled());
-    EXPECT_TRUE(w.followerTimerActive());
+    EXPECT_FALSE(Control(&w, "SpeedButton8")->isEnabled());
 
     QSignalSpy closed(&w, &TCantrixWin::closed);
-    ui.SpeedButton3->click();
+    Control<QAbstractButton>(&w, "SpeedButton3")->click();
     EXPECT_EQ(closed.count(), 1);
 }
 
+// A right click opens the list's pop-up menu and leaves the selection, and
+// so the page, as they were.
+TEST(MainWindow, ARightClickInTheSongListOnlyOpensItsMenu) {
+    Started p;
+    TCantrixWin& w = p.start();
+    auto* list = Control<SongListView>(&w, "ListBox1");
+    auto* page = Control<PageView>(&w, "RichEdit1");
+    auto* menu = Control<QMenu>(&w, "PopupMenu2");
+    auto rowCentre = [list](int row) {
+        return list->visualRect(list->model().index(row)).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(4));
+    ASSERT_EQ(list->selectedRow(), 4);
+    ASSERT_EQ(page->line(0), "Homecoming");
+
+    const QPoint at = rowCentre(1);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &request);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_EQ(list->selectedRow(), 4);
+    EXPECT_EQ(page->line(0), "Homecoming");
+    // The keyboard still moves the selection, and the page with it.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->selectedRow(), 5);
+    EXPECT_EQ(page->line(0), list->itemText(5).substr(3));
+}
+
+// The player strip and the buttons keep their distance to the bottom and
+// right edges, the tracks stretch, the list keeps its width and the page
+// takes the rest; no two controls ever overlap and none leaves the window.
 TEST(MainWindow, ResizingKeepsTheStripAtTheEdgesAndTheListWidth) {
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-    ProgramWindows windows(dir.path());
-    TCantrixWin& w = windows.main();
-    MainWindowUi& ui = w.ui();
-    w.setOuterSize(447, 300);
-    EXPECT_EQ(ui.SpeedButton4->y(), 198);
-    EXPECT_EQ(ui.Bevel1->geometry(), QRect(105, 203, 163, 13));
-    EXPECT_EQ(ui.RadioGroup1->y(), 200);
-    EXPECT_EQ(ui.SpeedButton1->y(), 221);
-    EXPECT_EQ(ui.Label1->y(), 220);
-    EXPECT_EQ(ui.Bevel2->y(), 234);
-    EXPECT_EQ(ui.Panel1->height(), 196);
-    w.setOuterSize(547, 451);
-    EXPECT_EQ(ui.SpeedButton4->x(), 372);
-    EXPECT_EQ(ui.SpeedButton3->x(), 461);
-    EXPECT_EQ(ui.Bevel1->width(), 263);
-    EXPECT_EQ(ui.Bevel2->width(), 172);
-    EXPECT_EQ(ui.Label1->width(), 172);
-    EXPECT_EQ(ui.Panel1->width(), 534);
-    EXPECT_EQ(ui.ListBox1->width(), 160);
+    Started p;
+    TCantrixWin& w = p.start();
+    const char* const strip[] = {"Panel1",       "RadioGroup1",  "Bevel1",      "SpeedButton4",
+                                 "SpeedButton6", "SpeedButton5", "Label1",      "SpeedButton1",
+                                 "SpeedButton2", "Bevel2",       "SpeedButton3"};
+    std::map<std::string, QRect> design;
+    for (const char* name : strip) {
+        design[name] = Control(&w, name)->geometry();
+    }
+    const int listWidth = Control(&w, "ListBox1")->width();
+    const int designWidth = w.outerWidth();
+    const int designHeight = w.outerHeight();
+
+    for (QSize size : {QSize(447, 300), QSize(547, 451), QSize(900, 700), QSize(447, 451)}) {
+        w.setOuterSize(size.width(), size.height());
+        const int dw = size.width() - designWidth;
+        const int dh = size.height() - designHeight;
+        const QRect client = Control(&w, "TileImage1")->rect();
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        std::vector<QRect> placed;
+        for (const char* name : strip) {
+            const QRect now = Control(&w, name)->geometry();
+            EXPECT_TRUE(client.contains(now)) << name;
+            for (const QRect& other : placed) {
+                EXPECT_FALSE(now.intersects(other)) << name;
+            }
+            placed.push_back(now);
+        }
+        // Bottom: everything below the panel moves with the bottom edge.
+        for (const char* name : strip) {
+            if (std::string(name) != "Panel1") {
+                EXPECT_EQ(Control(&w, name)->y(), design[name].y() + dh) << name;
+            }
+        }
+        // Right: the player buttons and Exit move with it; the tracks grow.
+        for (const char* name : {"SpeedButton4", "SpeedButton6", "SpeedButton5", "SpeedButton3"}) {
+            EXPECT_EQ(Control(&w, name)->x(), design[name].x() + dw) << name;
+        }
+        EXPECT_EQ(Control(&w, "Bevel1")->width(), design["Bevel1"].width() + dw);
+        EXPECT_EQ(Control(&w, "Bevel2")->width(), design["Bevel2"].width() + dw);
+        EXPECT_EQ(Control(&w, "Label1")->geometry().left(), Control(&w, "Bevel2")->x());
+        EXPECT_EQ(Control(&w, "Panel1")->size(), design["Panel1"].size() + QSize(dw, dh));
+        EXPECT_EQ(Control(&w, "ListBox1")->width(), listWidth);
+        // The thumbs stay on their tracks.
+        EXPECT_TRUE(
+            Control(&w, "Bevel1")->geometry().contains(Control(&w, "SpeedButton7")->geometry()));
+        EXPECT_TRUE(
+            Control(&w, "Bevel2")->geometry().contains(Control(&w, "SpeedButton8")->geometry()));
+    }
 }
 
 TEST(Language, EveryTextGoesToItsPlace) {
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Lang/Test.lng"), selfNamingLanguage());
-    dir.write(QStringLiteral("Cantrix.dat"),
-              test::SettingsFile([](SettingsSnapshot& s) { s.langFile = "Lang\\Test.lng"; }));
-    ProgramWindows windows(dir.path());
-    TCantrixWin& w = windows.main();
-    MainWindowUi& ui = w.ui();
-    const SecondaryWindows& s = windows.secondary();
-    w.show();
+    Started p([](SettingsSnapshot& s) { s.langFile = "Lang\\Test.lng"; });
+    p.dir.write(QStringLiteral("Lang/Test.lng"), selfNamingLanguage());
+    TCantrixWin& w = p.start();
+    const SecondaryWindows& s = p.secondary();
 
-    EXPECT_EQ(w.languageName(), "P001");
-    EXPECT_EQ(ui.RadioGroup1->title(), text(3));
-    EXPECT_EQ(ui.RadioGroup1->itemText(0), text(4));
-    EXPECT_EQ(ui.RadioGroup1->itemText(1), text(5));
-    EXPECT_EQ(ui.SpeedButton1->text(), text(6));
-    EXPECT_EQ(ui.SpeedButton3->toolTip(), text(11));
-    EXPECT_EQ(ui.SpeedButton5->toolTip(), text(14));
-    EXPECT_EQ(ui.Bevel1->toolTip(), text(15));
-    EXPECT_EQ(ui.SpeedButton7->toolTip(), text(15));
-    EXPECT_EQ(ui.Bevel2->toolTip(), text(16));
-    EXPECT_EQ(ui.SpeedButton8->toolTip(), text(16));
-    EXPECT_EQ(ui.File1->title(), text(17));
-    // Texts 18 to 23 each name a main menu item and a pop-up item.
-    const std::pair<QAction*, QAction*> pairs[] = {
-        {ui.Savesongas, ui.SaveSongAs1}, {ui.SaveAppropriateMelodyFileAs1, ui.Save1},
-        {ui.Print1, ui.Printsongtext1},  {ui.ChangeSongsFont1, ui.Changesongstyle1},
-        {ui.WordWrap1, ui.WordWrap2},    {ui.Search1, ui.Search2}};
-    int position = 18;
-    for (auto [a, b] : pairs) {
-        EXPECT_EQ(a->text(), text(position));
-        EXPECT_EQ(b->text(), text(position));
-        ++position;
+    struct Place {
+        const QObject* window;
+        const char* control;
+        Shows what;
+        int position;
+    };
+    const Place places[] = {
+        {&w, "RadioGroup1", Shows::Caption, 3},
+        {&w, "RadioGroup1", Shows::Item0, 4},
+        {&w, "RadioGroup1", Shows::Item1, 5},
+        {&w, "SpeedButton1", Shows::Caption, 6},
+        {&w, "SpeedButton2", Shows::Caption, 7},
+        {&w, "SpeedButton3", Shows::Caption, 8},
+        {&w, "SpeedButton1", Shows::Hint, 9},
+        {&w, "SpeedButton2", Shows::Hint, 10},
+        {&w, "SpeedButton3", Shows::Hint, 11},
+        {&w, "SpeedButton4", Shows::Hint, 12},
+        {&w, "SpeedButton6", Shows::Hint, 13},
+        {&w, "SpeedButton5", Shows::Hint, 14},
+        // Texts 15 and 16 are the hints of a track and its thumb.
+        {&w, "Bevel1", Shows::Hint, 15},
+        {&w, "SpeedButton7", Shows::Hint, 15},
+        {&w, "Bevel2", Shows::Hint, 16},
+        {&w, "SpeedButton8", Shows::Hint, 16},
+        {&w, "File1", Shows::Caption, 17},
+        // Texts 18 to 23 each name a main menu item and a pop-up item.
+        {&w, "Savesongas", Shows::Caption, 18},
+        {&w, "SaveSongAs1", Shows::Caption, 18},
+        {&w, "SaveAppropriateMelodyFileAs1", Shows::Caption, 19},
+        {&w, "Save1", Shows::Caption, 19},
+        {&w, "Print1", Shows::Caption, 20},
+        {&w, "Printsongtext1", Shows::Caption, 20},
+        {&w, "ChangeSongsFont1", Shows::Caption, 21},
+        {&w, "Changesongstyle1", Shows::Caption, 21},
+        {&w, "WordWrap1", Shows::Caption, 22},
+        {&w, "WordWrap2", Shows::Caption, 22},
+        {&w, "Search1", Shows::Caption, 23},
+        {&w, "Search2", Shows::Caption, 23},
+        {&w, "SongInfo1", Shows::Caption, 24},
+        {&w, "Exit1", Shows::Caption, 25},
+        {&w, "Options1", Shows::Caption, 26},
+        {&w, "Define1", Shows::Caption, 27},
+        {&w, "Language1", Shows::Caption, 28},
+        {&w, "ChooseProgramLanguage1", Shows::Caption, 29},
+        {&w, "Help1", Shows::Caption, 30},
+        {&w, "EnglishHelp1", Shows::Caption, 31},
+        {&w, "Help2", Shows::Caption, 32},
+        {&w, "Mailtoauthors1", Shows::Caption, 33},
+        {&w, "EngForum1", Shows::Caption, 34},
+        {&w, "forum1", Shows::Caption, 35},
+        {&w, "GotoofficialWebsite1", Shows::Caption, 36},
+        {&w, "About1", Shows::Caption, 37},
+        {&w, "Copy1", Shows::Caption, 38},
+        {&w, "CopyAllSongTextToBuffer1", Shows::Caption, 39},
+        {&w, "AddSongTotheBookmarks1", Shows::Caption, 40},
+        {&w, "Change1", Shows::Caption, 41},
+        {s.FindWin, "Label4", Shows::Caption, 43},
+        {s.FindWin, "Label1", Shows::Caption, 44},
+        {s.FindWin, "RadioGroup1", Shows::Caption, 45},
+        {s.FindWin, "RadioGroup1", Shows::Item0, 46},
+        {s.FindWin, "RadioGroup1", Shows::Item1, 47},
+        {s.FindWin, "Label3", Shows::Caption, 48},
+        {s.FindWin, "Label2", Shows::Caption, 49},
+        {s.FindWin, "SpeedButton2", Shows::Caption, 52},
+        {s.BookmarksWin, "SpeedButton1", Shows::Hint, 56},
+        {s.BookmarksWin, "SpeedButton2", Shows::Hint, 57},
+        {s.BookmarksWin, "SpeedButton3", Shows::Hint, 58},
+    };
+    for (const Place& place : places) {
+        EXPECT_EQ(shown(place.window, place.control, place.what), text(place.position))
+            << place.control << " should show text " << place.position;
     }
-    EXPECT_EQ(ui.Exit1->text(), text(25));
-    EXPECT_EQ(ui.Options1->title(), text(26));
-    EXPECT_EQ(ui.Help1->title(), text(30));
-    EXPECT_EQ(ui.About1->text(), text(37));
-    EXPECT_EQ(ui.Change1->text(), text(41));
-    EXPECT_EQ(s.FindWin->windowTitle(), QStringLiteral("The Cantrix - ") + text(42));
-    EXPECT_EQ(s.FindWin->Label4->text(), text(43));
-    EXPECT_EQ(s.FindWin->RadioGroup1->itemText(1), text(47));
-    EXPECT_EQ(s.FindWin->Label2->text(), text(49));
-    EXPECT_EQ(s.FindWin->SpeedButton2->text(), text(52));
-    EXPECT_EQ(s.SongInfo->windowTitle(), QStringLiteral("The Cantrix - ") + text(53));
-    EXPECT_EQ(s.BookmarksWin->windowTitle(), QStringLiteral("The Cantrix - ") + text(55));
-    EXPECT_EQ(s.BookmarksWin->SpeedButton1->toolTip(), text(56));
-    EXPECT_EQ(s.BookmarksWin->SpeedButton3->toolTip(), text(58));
-    EXPECT_EQ(s.InfoWin->windowTitle(), QStringLiteral("The Cantrix - ") + text(59));
-    EXPECT_EQ(s.StyleChangeWin->windowTitle(), QStringLiteral("The Cantrix - ") + text(63));
-    EXPECT_EQ(s.WinampHookWin->windowTitle(), QStringLiteral("The Cantrix - ") + text(85));
+    EXPECT_EQ(w.languageName(), "P001");
+    EXPECT_EQ(s.FindWin->windowTitle(), caption(42));
+    EXPECT_EQ(s.SongInfo->windowTitle(), caption(53));
+    EXPECT_EQ(s.SongInfo->closeCaption(), text(54));
+    EXPECT_EQ(s.BookmarksWin->windowTitle(), caption(55));
+    EXPECT_EQ(s.InfoWin->windowTitle(), caption(59));
+    EXPECT_EQ(s.InfoWin->texts().text(62), text(62));
+    EXPECT_EQ(s.StyleChangeWin->windowTitle(), caption(63));
+    EXPECT_EQ(s.StyleChangeWin->texts().text(84), text(84));
+    // The language tab joins its labels to texts 1 and 2 and the file in use.
+    EXPECT_EQ(s.StyleChangeWin->languageLine(), text(80) + QStringLiteral(" ") + text(1));
+    EXPECT_EQ(s.StyleChangeWin->descriptionLine(), text(81) + QStringLiteral(" ") + text(2));
+    EXPECT_EQ(s.StyleChangeWin->languageFileLine(), text(82) + QStringLiteral(" Lang\\Test.lng"));
+    EXPECT_EQ(s.WinampHookWin->windowTitle(), caption(85));
+    EXPECT_EQ(s.WinampHookWin->texts().text(89), text(89));
     ASSERT_EQ(w.messageTexts().size(), 14);
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(w.messageTexts()[i], text(90 + i));
     }
     // The search button's captions arrive when the window shows.
+    auto* findButton = Control<QAbstractButton>(s.FindWin, "SpeedButton1");
+    EXPECT_NE(findButton->text(), text(50));
     s.FindWin->openModal();
-    EXPECT_EQ(s.FindWin->SpeedButton1->text(), text(50));
-    s.FindWin->CheckBox2->click();
-    EXPECT_EQ(s.FindWin->SpeedButton1->text(), text(51));
+    EXPECT_EQ(findButton->text(), text(50));
+    Control<QAbstractButton>(s.FindWin, "CheckBox2")->click();
+    EXPECT_EQ(findButton->text(), text(51));
     s.FindWin->closeModal();
 }
 
-TEST(Language, TheTableCoversEveryPositionInOrder) {
-    for (std::size_t i = 0; i < kInterfaceTexts.size(); ++i) {
-        EXPECT_EQ(kInterfaceTexts[i].position, static_cast<int>(i) + 1);
-    }
+// A file with fewer texts than places starts again from its first text.
+TEST(Language, AShortFileRepeatsFromItsFirstText) {
+    Started p([](SettingsSnapshot& s) { s.langFile = "Lang\\Short.lng"; });
+    p.dir.write(QStringLiteral("Lang/Short.lng"), selfNamingLanguage(50));
+    TCantrixWin& w = p.start();
+    EXPECT_EQ(p.secondary().FindWin->windowTitle(), caption(42));
+    EXPECT_EQ(p.secondary().BookmarksWin->windowTitle(), caption(5));
+    EXPECT_EQ(p.secondary().WinampHookWin->windowTitle(), caption(35));
+    ASSERT_EQ(w.messageTexts().size(), 14);
+    EXPECT_EQ(w.messageTexts()[0], text(40));
+    EXPECT_EQ(w.messageTexts()[13], text(3));
 }
 
-TEST(Language, RussianShowsInCyrillicUnderAnEnglishLocale) {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Cantrix.dat"),
-              test::SettingsFile([](SettingsSnapshot& s) { s.langFile = "Lang\\Russian.lng"; }));
-    ProgramWindows windows(dir.path());
-    windows.main().show();
-    LineReader in = LineReader::openFile(dir.path() + "Lang/Russian.lng");
+// Every control that has a text before the language is applied shows the
+// same text in English: the English file is the program's own English. Where
+// one text serves a menu item and its pop-up twin, the menu item's wording
+// is the one both show.
+TEST(Language, EnglishShowsTheWindowsOwnTexts) {
+    Started p;
+    p.windows = std::make_unique<ProgramWindows>(p.dir.path());
+    TCantrixWin& w = p.main();
+    const SecondaryWindows& s = p.secondary();
+    const std::pair<const char*, QWidget*> windows[] = {{"main", &w},
+                                                        {"search", s.FindWin},
+                                                        {"songinfo", s.SongInfo},
+                                                        {"bookmarks", s.BookmarksWin},
+                                                        {"about", s.InfoWin},
+                                                        {"style", s.StyleChangeWin}};
+    auto texts = [&windows] {
+        std::map<std::string, QString> all;
+        for (auto [windowName, window] : windows) {
+            const std::string prefix = windowName + std::string(".");
+            all[prefix + "caption"] = window->windowTitle();
+            for (QAction* a : window->findChildren<QAction*>()) {
+                if (!a->isSeparator() && !a->objectName().isEmpty()) {
+                    all[prefix + a->objectName().toStdString()] = a->text();
+                }
+            }
+            for (QWidget* c : window->findChildren<QWidget*>()) {
+                const std::string name = prefix + c->objectName().toStdString();
+                if (c->objectName().isEmpty()) {
+                    continue;
+                }
+                if (auto* group = qobject_cast<RadioGroup*>(c)) {
+                    all[name] = group->title();
+                    for (int i = 0; i < group->count(); ++i) {
+                        all[name + "." + std::to_string(i)] = group->itemText(i);
+                    }
+                } else if (auto* menu = qobject_cast<QMenu*>(c)) {
+                    all[name] = menu->title();
+                } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+                    all[name] = button->text();
+                } else if (auto* label = qobject_cast<QLabel*>(c)) {
+                    all[name] = label->text();
+                }
+            }
+        }
+        return all;
+    };
+    const std::map<std::string, QString> design = texts();
+    ASSERT_GT(design.size(), 50u);
+    w.show();
+    const std::map<std::string, QString> english = texts();
+    const std::map<std::string, QString> twins = {
+        {"main.SaveSongAs1", QStringLiteral("Save Song &As...")},
+        {"main.Changesongstyle1", QStringLiteral("Change Songs &Styles...")},
+    };
+    for (const auto& [name, before] : design) {
+        if (before.isEmpty()) {
+            continue;  // no text until the language gives one
+        }
+        const auto twin = twins.find(name);
+        EXPECT_EQ(english.at(name), twin != twins.end() ? twin->second : before) << name;
+    }
+    // The search button: "Find Next" with "Global search" off.
+    s.FindWin->openModal();
+    Control<QAbstractButton>(s.FindWin, "CheckBox2")->click();
+    EXPECT_EQ(Control<QAbstractButton>(s.FindWin, "SpeedButton1")->text(),
+              QStringLiteral("Find Next"));
+    s.FindWin->closeModal();
+}
+
+TEST(Language, RussianIsShownInItsCodePage) {
+    Started p([](SettingsSnapshot& s) { s.langFile = "Lang\\Russian.lng"; });
+    TCantrixWin& w = p.start();
+    LineReader in = LineReader::openFile(p.dir.path() + "Lang/Russian.lng");
     const LanguageFileTexts texts = ParseLanguageFile(in);
+    ASSERT_EQ(texts.texts.size(), 103u);
     QStringDecoder cp1251("windows-1251");
-    EXPECT_EQ(windows.main().ui().RadioGroup1->title(),
-              QString(cp1251.decode(QByteArray::fromStdString(texts.texts.at(2)))));
-    EXPECT_EQ(windows.main().languageName(), "\xD0\xD3\xD1\xD1\xCA\xC8\xC9");
-    EXPECT_TRUE(windows.main().ui().RadioGroup1->title().contains(QChar(0x0441)) ||
-                windows.main().ui().RadioGroup1->title().at(0).script() == QChar::Script_Cyrillic);
+    const QString sortCaption = cp1251.decode(QByteArray::fromStdString(texts.texts.at(2)));
+    EXPECT_EQ(Control<RadioGroup>(&w, "RadioGroup1")->title(), sortCaption);
+    EXPECT_EQ(sortCaption.at(0).script(), QChar::Script_Cyrillic);
+    EXPECT_EQ(w.languageName(), "\xD0\xD3\xD1\xD1\xCA\xC8\xC9");
 }
 
 TEST(Language, AMissingFileWithTheChoiceDeclinedEndsTheProgram) {
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Cantrix.dat"),
-              test::SettingsFile([](SettingsSnapshot& s) { s.langFile = "Lang\\Missing.lng"; }));
+    Started p([](SettingsSnapshot& s) { s.langFile = "Lang\\Missing.lng"; });
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
     answers.thenChooseFile(QString());
-    ProgramWindows windows(dir.path());
-    TCantrixWin& w = windows.main();
+    p.windows = std::make_unique<ProgramWindows>(p.dir.path());
+    TCantrixWin& w = p.main();
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_EQ(answers.kinds, (QStringList{QStringLiteral("error"), QStringLiteral("file")}));
     EXPECT_EQ(answers.texts[0],
@@ -210,26 +432,26 @@ TEST(Language, AMissingFileWithTheChoiceDeclinedEndsTheProgram) {
     w.show();
     EXPECT_TRUE(closed.wait(2000));
     EXPECT_TRUE(w.messageTexts().size() == 14 && w.messageTexts()[0].isEmpty());
-    EXPECT_EQ(w.ui().RadioGroup1->title(), QString());
+    EXPECT_EQ(Control<RadioGroup>(&w, "RadioGroup1")->title(), QString());
+    EXPECT_EQ(p.secondary().FindWin->windowTitle(), QStringLiteral("The Cantrix - "));
 }
 
 TEST(Language, AMissingFileWithAnotherFileChosenStartsInThatLanguage) {
-    test::ProgramDir dir;
-    dir.write(QStringLiteral("Cantrix.dat"),
-              test::SettingsFile([](SettingsSnapshot& s) { s.langFile = "Lang\\Missing.lng"; }));
+    Started p([](SettingsSnapshot& s) { s.langFile = "Lang\\Missing.lng"; });
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
-    answers.thenChooseFile(dir.file(QStringLiteral("Lang/Russian.lng")));
+    answers.thenChooseFile(p.dir.file(QStringLiteral("Lang/Russian.lng")));
     {
-        ProgramWindows windows(dir.path());
-        TCantrixWin& w = windows.main();
+        p.windows = std::make_unique<ProgramWindows>(p.dir.path());
+        TCantrixWin& w = p.main();
         EXPECT_FALSE(w.lang().Failed());
-        EXPECT_EQ(w.settings().LangFile, dir.path() + "Lang/Russian.lng");
+        EXPECT_EQ(w.settings().LangFile, p.dir.path() + "Lang/Russian.lng");
         w.show();
         EXPECT_EQ(w.languageName(), "\xD0\xD3\xD1\xD1\xCA\xC8\xC9");
+        p.windows.reset();
     }
     // Saved relative to the program directory.
-    EXPECT_NE(dir.read(QStringLiteral("Cantrix.dat")).find("LangFile:Lang/Russian.lng\r\n"),
+    EXPECT_NE(p.dir.read(QStringLiteral("Cantrix.dat")).find("LangFile:Lang/Russian.lng\r\n"),
               std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "companions/albumtable.h"
 #include "companions/songinfowin.h"
 #include "library/songlistview.h"
+#include "widgets/radiogroup.h"
 #include "platform/jpeg.h"
 #include "testsupport.h"
 
@@ -23,18 +25,18 @@ struct Program {
         main().show();
     }
     TCantrixWin& main() { return windows->main(); }
-    MainWindowUi& ui() { return main().ui(); }
+    SongListView* list() { return test::Control<SongListView>(&main(), "ListBox1"); }
     TCantrixSongInfo& info() { return *windows->secondary().SongInfo; }
     QLabel* label(const char* name) { return info().findChild<QLabel*>(QLatin1String(name)); }
     QString text(const char* name) { return label(name)->text(); }
     QImage cover() { return label("Image1")->pixmap().toImage(); }
     int rowOf(const std::string& entry) {
-        const std::vector<std::string> items = ui().ListBox1->items().toVector();
+        const std::vector<std::string> items = list()->items().toVector();
         return static_cast<int>(std::find(items.begin(), items.end(), entry) - items.begin());
     }
     void open(int row) {
-        ui().ListBox1->setSelectedRow(row);
-        ui().SpeedButton2->click();
+        list()->setSelectedRow(row);
+        test::Control<QAbstractButton>(&main(), "SpeedButton2")->click();
     }
     void close() { info().findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click(); }
 };
@@ -77,8 +79,8 @@ TEST(SongInfo, ShowsASongOnAKnownAlbumAndClosesAgain) {
 
     // The menu item does the same. Song 1 lists three albums: the first one
     // followed by a comma, in table order, gives the cover.
-    p.ui().ListBox1->setSelectedRow(0);
-    p.ui().SongInfo1->trigger();
+    p.list()->setSelectedRow(0);
+    test::Control<QAction>(&p.main(), "SongInfo1")->trigger();
     EXPECT_TRUE(p.info().isVisible());
     EXPECT_EQ(p.text("Label1"), QStringLiteral("Wake Up, Callow Bay"));
     EXPECT_EQ(p.cover().convertToFormat(QImage::Format_RGB32), picture("PIC02"));
@@ -95,7 +97,7 @@ TEST(SongInfo, ShowsASongOnAKnownAlbumAndClosesAgain) {
 
 TEST(SongInfo, AlbumHeadersShowCoverAndReleaseOnly) {
     Program p;
-    p.ui().RadioGroup1->setItemIndex(1);
+    test::Control<RadioGroup>(&p.main(), "RadioGroup1")->setItemIndex(1);
     p.open(p.rowOf("Album: STATIC BLOOM"));
     EXPECT_EQ(p.text("Label1"), QStringLiteral(" STATIC BLOOM"));
     EXPECT_EQ(p.text("Label2"), QString());
@@ -125,7 +127,7 @@ TEST(SongInfo, DeletedDatabaseKeepsThePreviousAlbumAndNoSelectionShowsNone) {
     p.dir.remove(QStringLiteral("Texts.lrb"));
     p.open(2);
     EXPECT_TRUE(p.info().isVisible());
-    EXPECT_EQ(p.text("Label1"), QString::fromStdString(p.ui().ListBox1->itemText(2).substr(3)));
+    EXPECT_EQ(p.text("Label1"), QString::fromStdString(p.list()->itemText(2).substr(3)));
     EXPECT_EQ(p.text("Label2"), QString());
     EXPECT_EQ(p.text("Label3"), release(1));
     EXPECT_EQ(p.cover().convertToFormat(QImage::Format_RGB32), picture("PIC02"));

@@ -262,6 +262,7 @@ TEST(WordWrap, BothItemsAndTheScrollBarsFollow) {
 }  // namespace cantrix
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace cantrix {
 namespace {
@@ -294,6 +295,31 @@ TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
     // Cancelled: nothing changes.
     lib.library.Change1Click();
     EXPECT_EQ(lib.list.listFont(), after);
+}
+
+// The dialog opens on the font the list is drawn with, also when the list
+// names a face the machine lacks; OK without another choice keeps the list's
+// font, face name included.
+TEST(SongList, ChangeOpensOnTheListsFontAndOkAloneKeepsIt) {
+    Library lib(kTexts);
+    const WinFont before = lib.list.listFont();
+    ASSERT_EQ(before.name, "MS Sans Serif");
+    const QString drawn = QFontInfo(lib.list.font()).family();
+    ASSERT_NE(drawn, QStringLiteral("MS Sans Serif"));
+    QFont offered;
+    test::ModalAnswerer answers;
+    answers.then([&offered](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->currentFont();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    lib.library.Change1Click();
+    EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("QFontDialog")});
+    EXPECT_EQ(offered.family(), drawn);
+    EXPECT_EQ(offered.pointSize(), before.size());
+    EXPECT_EQ(offered.bold(), before.bold);
+    EXPECT_EQ(lib.list.listFont(), before);
 }
 
 }  // namespace

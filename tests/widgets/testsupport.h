@@ -12,11 +12,28 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "settings/settingsfile.h"
 
+// Test failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace cantrix::test {
+
+// A window's control (or menu item) by its name; a missing one fails the test.
+template <class T = QWidget>
+T* Control(const QObject* window, const char* name) {
+    T* c = window->findChild<T*>(QLatin1String(name));
+    if (c == nullptr) {
+        throw std::runtime_error(std::string("no control named ") + name);
+    }
+    return c;
+}
 
 // A settings file as a user's first start writes it, with no splash wait;
 // `edit` changes what a test needs.

@@ -26,6 +26,7 @@ class TBookmarksWin;
 class TInfoWin;
 class TStyleChangeWin;
 class TWinampHookWin;
+class LanguageSlice;
 
 // The six secondary windows, created after the main window; they live until
 // the program ends.
@@ -53,7 +54,6 @@ public:
     void setSecondaryWindows(const SecondaryWindows& windows);
     const SecondaryWindows& secondaryWindows() const { return windows_; }
 
-    MainWindowUi& ui() { return ui_; }
     AppSettings& settings() { return settings_; }
     SongLibrary& library() { return *library_; }
     Bookmarks& bookmarks() { return *bookmarks_; }
@@ -77,7 +77,11 @@ public:
 
     void FormShow();
     void FormResize();
+    // Takes the interface texts from the language file, in file order, and
+    // hands each window its own.
     void ApplyLanguage();
+    // This window's own interface texts.
+    void applyTexts(const LanguageSlice& texts) { ui_.applyTexts(texts); }
     void Splitter1Moved();
     void ResizeSeekBar(int width);
     void RefreshVolumeThumb();

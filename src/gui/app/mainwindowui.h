@@ -44,10 +44,14 @@ enum MenuImage {
     kMenuImageCount
 };
 
+class LanguageSlice;
+
 // The main window's controls and menus at their design places (client
 // area 439 x 405), with their design texts. The window lays them out again
-// on every resize.
-struct MainWindowUi {
+// on every resize. Only the main window and its settings side reach them;
+// each control carries its name as its object name.
+class MainWindowUi {
+public:
     static constexpr int kClientWidth = 439;
     static constexpr int kClientHeight = 405;
     // The design frame around the client area: 4-pixel borders, a 19-pixel
@@ -62,6 +66,9 @@ struct MainWindowUi {
 
     explicit MainWindowUi(QMainWindow* window);
 
+    // Puts the main window's texts of the language file into its controls.
+    void applyTexts(const LanguageSlice& texts);
+
     // Places the song list, the splitter and the page inside Panel1 for a
     // list of the given width.
     void layOutPanel(int listWidth);
@@ -69,60 +76,64 @@ struct MainWindowUi {
     // The splitter's left edge inside Panel1.
     int splitterPosition() const { return Splitter1->x(); }
 
-    TiledPanel* TileImage1;
-    QFrame* Panel1;
-    SongListView* ListBox1;
-    PanelSplitter* Splitter1;
-    PageView* RichEdit1;
-    RadioGroup* RadioGroup1;
-    QFrame* Bevel1;
-    SpeedButton* SpeedButton7;
-    SpeedButton* SpeedButton4;
-    SpeedButton* SpeedButton6;
-    SpeedButton* SpeedButton5;
-    QLabel* Label1;
-    SpeedButton* SpeedButton1;
-    SpeedButton* SpeedButton2;
-    QFrame* Bevel2;
-    SpeedButton* SpeedButton8;
-    SpeedButton* SpeedButton3;
+private:
+    friend class TCantrixWin;
+    friend class MainSettingsTarget;
 
-    QMenuBar* MainMenu1;
-    QMenu* File1;
-    QAction* Savesongas;
-    QAction* SaveAppropriateMelodyFileAs1;
-    QAction* Print1;
-    QAction* ChangeSongsFont1;
-    QAction* WordWrap1;
-    QAction* Search1;
-    QAction* SongInfo1;
-    QAction* Exit1;
-    QMenu* Options1;
-    QAction* Define1;
-    QMenu* Language1;
-    QAction* ChooseProgramLanguage1;
-    QMenu* Help1;
-    QAction* EnglishHelp1;
-    QAction* Help2;
-    QAction* Mailtoauthors1;
-    QAction* EngForum1;
-    QAction* forum1;
-    QAction* GotoofficialWebsite1;
-    QAction* About1;
+    TiledPanel* TileImage1;     // client area with the tiled background
+    QFrame* Panel1;             // raised panel around list, splitter and page
+    SongListView* ListBox1;     // song list
+    PanelSplitter* Splitter1;   // splitter between list and page
+    PageView* RichEdit1;        // song page
+    RadioGroup* RadioGroup1;    // sort order: names or albums
+    QFrame* Bevel1;             // melody position track
+    SpeedButton* SpeedButton7;  // melody position thumb
+    SpeedButton* SpeedButton4;  // play
+    SpeedButton* SpeedButton6;  // pause
+    SpeedButton* SpeedButton5;  // stop
+    QLabel* Label1;             // melody time
+    SpeedButton* SpeedButton1;  // search
+    SpeedButton* SpeedButton2;  // song info
+    QFrame* Bevel2;             // volume track
+    SpeedButton* SpeedButton8;  // volume thumb
+    SpeedButton* SpeedButton3;  // exit
 
-    QMenu* PopupMenu1;
-    QAction* Copy1;
-    QAction* CopyAllSongTextToBuffer1;
-    QAction* SaveSongAs1;
-    QAction* Save1;
-    QAction* Printsongtext1;
-    QAction* AddSongTotheBookmarks1;
-    QAction* Changesongstyle1;
-    QAction* WordWrap2;
-    QAction* Search2;
+    QMenuBar* MainMenu1;                    // menu bar
+    QMenu* File1;                           // "Song" menu
+    QAction* Savesongas;                    // save song as
+    QAction* SaveAppropriateMelodyFileAs1;  // save melody as
+    QAction* Print1;                        // print song text
+    QAction* ChangeSongsFont1;              // style dialog
+    QAction* WordWrap1;                     // word wrap
+    QAction* Search1;                       // search window
+    QAction* SongInfo1;                     // song info window
+    QAction* Exit1;                         // exit
+    QMenu* Options1;                        // "Bookmarks" menu
+    QAction* Define1;                       // bookmark manager
+    QMenu* Language1;                       // "Language" menu
+    QAction* ChooseProgramLanguage1;        // style dialog on its language page
+    QMenu* Help1;                           // "Help" menu
+    QAction* EnglishHelp1;                  // English help
+    QAction* Help2;                         // Russian help
+    QAction* Mailtoauthors1;                // mail to the authors
+    QAction* EngForum1;                     // English forum
+    QAction* forum1;                        // forum
+    QAction* GotoofficialWebsite1;          // official web site
+    QAction* About1;                        // About window
 
-    QMenu* PopupMenu2;
-    QAction* Change1;
+    QMenu* PopupMenu1;                  // song page pop-up menu
+    QAction* Copy1;                     // copy the selection
+    QAction* CopyAllSongTextToBuffer1;  // copy the whole page
+    QAction* SaveSongAs1;               // save song as
+    QAction* Save1;                     // save melody as
+    QAction* Printsongtext1;            // print song text
+    QAction* AddSongTotheBookmarks1;    // bookmark manager, to add the song
+    QAction* Changesongstyle1;          // style dialog
+    QAction* WordWrap2;                 // word wrap
+    QAction* Search2;                   // search window
+
+    QMenu* PopupMenu2;  // song list pop-up menu
+    QAction* Change1;   // list font
 
     // The menu image list, and which image each item shows.
     std::vector<QIcon> ImageList1;

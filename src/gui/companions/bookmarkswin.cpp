@@ -3,6 +3,7 @@
 #include <QShowEvent>
 
 #include "companions/bookmarks.h"
+#include "lang/interfacetable.h"
 #include "lang/messages.h"
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
@@ -15,8 +16,9 @@ namespace cantrix {
 
 namespace {
 
-SpeedButton* pictureButton(QWidget* parent, const char* picture, QRect place) {
+SpeedButton* pictureButton(QWidget* parent, const char* name, const char* picture, QRect place) {
     auto* b = new SpeedButton(parent, QString(), true);
+    b->setObjectName(QLatin1String(name));
     b->setGlyph(GlyphPixmap(LoadBitmapResource(QLatin1String(picture)), true));
     b->setGeometry(place);
     return b;
@@ -36,14 +38,22 @@ TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& 
         client()->setTile(tile);
     }
     ListBox1 = new QListWidget(client());
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(2, 3, 308, 127);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    SpeedButton1 = pictureButton(client(), "BMADD", QRect(2, 135, 97, 38));
-    SpeedButton2 = pictureButton(client(), "BMDELETE", QRect(104, 135, 100, 38));
-    SpeedButton3 = pictureButton(client(), "BMCLOSE", QRect(208, 135, 103, 38));
+    SpeedButton1 = pictureButton(client(), "SpeedButton1", "BMADD", QRect(2, 135, 97, 38));
+    SpeedButton2 = pictureButton(client(), "SpeedButton2", "BMDELETE", QRect(104, 135, 100, 38));
+    SpeedButton3 = pictureButton(client(), "SpeedButton3", "BMCLOSE", QRect(208, 135, 103, 38));
     connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(); });
+}
+
+void TBookmarksWin::applyTexts(const LanguageSlice& t) {
+    setWindowTitle(captionOf(t.text(kBookmarksCaptionText)));
+    SpeedButton1->setToolTip(t.text(kBookmarkAddHint));
+    SpeedButton2->setToolTip(t.text(kBookmarkDeleteHint));
+    SpeedButton3->setToolTip(t.text(kBookmarksCloseHint));
 }
 
 void TBookmarksWin::showEvent(QShowEvent* event) {

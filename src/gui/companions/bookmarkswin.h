@@ -8,6 +8,7 @@
 namespace cantrix {
 
 class Bookmarks;
+class LanguageSlice;
 class SongLibrary;
 
 // The bookmark manager: lists the bookmarks, adds the song selected in the
@@ -18,10 +19,8 @@ public:
     TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
                   const QStringList& messages);
 
-    QListWidget* ListBox1;
-    SpeedButton* SpeedButton1;
-    SpeedButton* SpeedButton2;
-    SpeedButton* SpeedButton3;
+    // Puts this window's texts of the language file into its caption and hints.
+    void applyTexts(const LanguageSlice& texts);
 
     void FormShow();
     void SpeedButton1Click();
@@ -32,6 +31,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QListWidget* ListBox1;      // the bookmarks
+    SpeedButton* SpeedButton1;  // add the song selected in the song list
+    SpeedButton* SpeedButton2;  // delete the selected bookmark
+    SpeedButton* SpeedButton3;  // close
+
     Bookmarks& bookmarks_;
     SongLibrary& library_;
     const QStringList& messages_;

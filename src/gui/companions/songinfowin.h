@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/interfacetable.h"
 #include "widgets/modalwindow.h"
 #include "widgets/speedbutton.h"
 
@@ -23,6 +24,11 @@ public:
     // "The Cantrix - ", 54 the close button's caption. Other positions are
     // not this window's.
     void setInterfaceText(int position, const QString& text);
+    // This window's slice of the language file's texts.
+    void applyTexts(const LanguageSlice& texts) {
+        setInterfaceText(kSongInfoCaptionText, texts.text(kSongInfoCaptionText));
+        setInterfaceText(kSongInfoCloseText, texts.text(kSongInfoCloseText));
+    }
 
     // Fills the window for the main list's selected entry.
     void FormShow();

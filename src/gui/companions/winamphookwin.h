@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/interfacetable.h"
 #include "widgets/modalwindow.h"
 #include "widgets/speedbutton.h"
 
@@ -35,6 +36,12 @@ public:
     // Text `position` of the language file: 85 the caption, 86 the
     // explanation, 87 the check box's caption, 88 and 89 the two buttons.
     void applyText(int position, const QString& text);
+    // This window's slice of the language file's texts.
+    void applyTexts(const LanguageSlice& texts) {
+        for (int position = kFollowerCaptionText; position < kFollowerCaptionText + 5; ++position) {
+            applyText(position, texts.text(position));
+        }
+    }
 
     void FormShow();
     void SpeedButton1Click();

@@ -16,8 +16,15 @@ void QtLanguageRecovery::showError(const std::string& message) {
 }
 
 std::optional<std::string> QtLanguageRecovery::chooseLanguageFile() {
-    const QString file = QFileDialog::getOpenFileName(
-        parent_(), QString(), QString(), QStringLiteral("Tallowmere Language Files (*.LNG *.lng)"));
+    QFileDialog dialog(parent_(), QString(), QString(),
+                       QStringLiteral("Tallowmere Language Files (*.LNG *.lng)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    KeepOverStayOnTopWindows(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString file = dialog.selectedFiles().constFirst();
     if (file.isEmpty()) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
+#include "lang/interfacetable.h"
 #include "lang/messages.h"
 #include "library/search.h"
 #include "library/songlibrary.h"
@@ -18,14 +19,16 @@ namespace cantrix {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, QRect place) {
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place) {
     auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     return l;
 }
 
-QCheckBox* bareBox(QWidget* parent, QPoint at, bool checked) {
+QCheckBox* bareBox(QWidget* parent, const char* name, QPoint at, bool checked) {
     auto* b = new QCheckBox(parent);
+    b->setObjectName(QLatin1String(name));
     b->setGeometry(at.x(), at.y(), 16, 16);
     b->setChecked(checked);
     return b;
@@ -45,24 +48,29 @@ TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongLibrary& library, const App
         client()->setTile(tile);
     }
     QWidget* c = client();
-    Label4 = label(c, QStringLiteral("You can simple press SPACE to get this window again"),
-                   QRect(8, 4, 410, 16));
-    Label1 = label(c, QStringLiteral("Text to search for:"), QRect(8, 22, 300, 16));
+    Label4 =
+        label(c, "Label4", QStringLiteral("You can simple press SPACE to get this window again"),
+              QRect(8, 4, 410, 16));
+    Label1 = label(c, "Label1", QStringLiteral("Text to search for:"), QRect(8, 22, 300, 16));
     Edit1 = new QLineEdit(c);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 39, 409, 22);
     Label1->setBuddy(Edit1);
     RadioGroup1 =
         new RadioGroup(QStringLiteral("Search in:"),
                        {QStringLiteral("Song's title"), QStringLiteral("Song's text")}, 2, c);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setItemIndex(0);
     RadioGroup1->setGeometry(8, 64, 250, 40);
-    CheckBox2 = bareBox(c, QPoint(272, 70), true);
-    Label3 = label(c, QStringLiteral("Global search"), QRect(292, 70, 125, 16));
-    CheckBox1 = bareBox(c, QPoint(272, 88), false);
-    Label2 = label(c, QStringLiteral("Match case"), QRect(292, 88, 125, 16));
+    CheckBox2 = bareBox(c, "CheckBox2", QPoint(272, 70), true);
+    Label3 = label(c, "Label3", QStringLiteral("Global search"), QRect(292, 70, 125, 16));
+    CheckBox1 = bareBox(c, "CheckBox1", QPoint(272, 88), false);
+    Label2 = label(c, "Label2", QStringLiteral("Match case"), QRect(292, 88, 125, 16));
     SpeedButton1 = new SpeedButton(c, FindNextCaption);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(8, 110, 202, 32);
     SpeedButton2 = new SpeedButton(c, QStringLiteral("Close"));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setGeometry(215, 110, 202, 32);
     setTabOrder(Edit1, RadioGroup1);
     setTabOrder(RadioGroup1, CheckBox2);
@@ -76,6 +84,20 @@ TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongLibrary& library, const App
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
     connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+}
+
+void TCantrixFindWin::applyTexts(const LanguageSlice& t) {
+    setWindowTitle(captionOf(t.text(kFindCaptionText)));
+    Label4->setText(t.text(kFindTipText));
+    Label1->setText(t.text(kFindWhatText));
+    RadioGroup1->setTitle(t.text(kFindWhereText));
+    RadioGroup1->setItemText(0, t.text(kFindTitlesText));
+    RadioGroup1->setItemText(1, t.text(kFindLyricsText));
+    Label3->setText(t.text(kGlobalSearchText));
+    Label2->setText(t.text(kMatchCaseText));
+    GlobalSearchCaption = t.text(kFindFirstText);
+    FindNextCaption = t.text(kFindNextText);
+    SpeedButton2->setText(t.text(kFindCloseText));
 }
 
 void TCantrixFindWin::showEvent(QShowEvent* event) {

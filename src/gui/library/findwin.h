@@ -11,6 +11,7 @@
 
 namespace cantrix {
 
+class LanguageSlice;
 class SongLibrary;
 struct AppSettings;
 
@@ -23,19 +24,9 @@ public:
     TCantrixFindWin(QWidget* owner, SongLibrary& library, const AppSettings& settings,
                     const QStringList& messages);
 
-    QLabel* Label4;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    RadioGroup* RadioGroup1;
-    QCheckBox* CheckBox2;
-    QLabel* Label3;
-    QCheckBox* CheckBox1;
-    QLabel* Label2;
-    SpeedButton* SpeedButton1;
-    SpeedButton* SpeedButton2;
-    // The find button's captions with "Global search" on and off.
-    QString GlobalSearchCaption;
-    QString FindNextCaption = QStringLiteral("Find Next");
+    // Puts this window's texts of the language file into its controls; the
+    // find button's two captions are kept until the window shows.
+    void applyTexts(const LanguageSlice& texts);
 
     void FormShow();
     void CheckBox2Click();
@@ -51,6 +42,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* Label4;             // tip: SPACE opens this window again
+    QLabel* Label1;             // label of the search text
+    QLineEdit* Edit1;           // search text
+    RadioGroup* RadioGroup1;    // search in titles or in lyrics
+    QCheckBox* CheckBox2;       // global search
+    QLabel* Label3;             // label of global search
+    QCheckBox* CheckBox1;       // match case
+    QLabel* Label2;             // label of match case
+    SpeedButton* SpeedButton1;  // find
+    SpeedButton* SpeedButton2;  // close
+    // The find button's captions with "Global search" on and off.
+    QString GlobalSearchCaption;
+    QString FindNextCaption = QStringLiteral("Find Next");
+
     SongLibrary& library_;
     const AppSettings& settings_;
     const QStringList& messages_;

@@ -2,9 +2,10 @@
 
 #include <QAction>
 #include <QFontDialog>
-#include <iterator>
+#include <QFontInfo>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -215,11 +216,32 @@ void SongLibrary::ListBox1Click() {
     }
 }
 
+namespace {
+
+bool sameChoice(const QFont& a, const QFont& b) {
+    return a.family() == b.family() && a.pointSize() == b.pointSize() && a.bold() == b.bold() &&
+           a.italic() == b.italic() && a.underline() == b.underline() &&
+           a.strikeOut() == b.strikeOut();
+}
+
+}  // namespace
+
+// The dialog opens on the font the list is drawn with (a face the machine
+// lacks is drawn with a stand-in, which the dialog can show). OK without
+// another choice keeps the list's font as it is, face name included.
 void SongLibrary::Change1Click() {
     bool ok = false;
     const WinFont current = ui_.ListBox1->listFont();
-    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(current), dialogParent_);
-    if (ok) {
+    const QFont shown = ui_.ListBox1->font();
+    QFont preset(QFontInfo(shown).family());
+    const int points = current.size();
+    preset.setPointSize(points > 0 ? points : std::max(1, QFontInfo(shown).pointSize()));
+    preset.setBold(shown.bold());
+    preset.setItalic(shown.italic());
+    preset.setUnderline(shown.underline());
+    preset.setStrikeOut(shown.strikeOut());
+    const QFont chosen = QFontDialog::getFont(&ok, preset, dialogParent_);
+    if (ok && !sameChoice(chosen, preset)) {
         ui_.ListBox1->setListFont(FromQFont(chosen, current));
     }
 }

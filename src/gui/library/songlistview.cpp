@@ -111,7 +111,45 @@ void SongListView::currentChanged(const QModelIndex& current, const QModelIndex&
     }
 }
 
+namespace {
+
+// The right button, alone: the list leaves it to the pop-up menu.
+bool rightButtonOnly(const QMouseEvent* event) {
+    return event->button() == Qt::RightButton ||
+           (event->button() == Qt::NoButton && event->buttons() == Qt::RightButton);
+}
+
+}  // namespace
+
+void SongListView::mousePressEvent(QMouseEvent* event) {
+    if (rightButtonOnly(event)) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void SongListView::mouseMoveEvent(QMouseEvent* event) {
+    if (rightButtonOnly(event)) {
+        event->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void SongListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (rightButtonOnly(event)) {
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
 void SongListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (rightButtonOnly(event)) {
+        event->accept();
+        return;
+    }
     QListView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
         emit userSelected();

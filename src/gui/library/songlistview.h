@@ -36,7 +36,8 @@ private:
 
 // The song list: single selection; the selected row is -1 when none.
 // `userSelected` is emitted when the user clicks a row or moves the selection
-// with the keyboard, not when code selects a row.
+// with the keyboard, not when code selects a row. A right click changes
+// nothing: it only opens the list's pop-up menu.
 class SongListView : public QListView {
     Q_OBJECT
 public:
@@ -68,7 +69,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

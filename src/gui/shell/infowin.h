@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/interfacetable.h"
 #include "widgets/modalwindow.h"
 
 namespace cantrix {
@@ -10,6 +11,16 @@ public:
     explicit TInfoWin(QWidget* owner) : ModalWindow(owner, QSize(560, 281)) {
         setWindowTitle(captionOf(QStringLiteral("About")));
     }
+
+    // Sets the caption and keeps the texts of the window's buttons.
+    void applyTexts(const LanguageSlice& texts) {
+        setWindowTitle(captionOf(texts.text(kAboutCaptionText)));
+        Texts = texts;
+    }
+    const LanguageSlice& texts() const { return Texts; }
+
+private:
+    LanguageSlice Texts;
 };
 
 }  // namespace cantrix

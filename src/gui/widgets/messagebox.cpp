@@ -1,5 +1,6 @@
 #include "widgets/messagebox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <cstring>
 
@@ -18,6 +19,7 @@ int run(QWidget* parent, QMessageBox::Icon icon, const QString& text,
     QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), forDisplay(text), buttons,
                     parent);
     box.setTextFormat(Qt::PlainText);
+    KeepOverStayOnTopWindows(&box);
     return box.exec();
 }
 
@@ -34,6 +36,15 @@ bool AskYesNoCancel(QWidget* parent, const QString& text) {
 
 void ShowErrorMessage(QWidget* parent, const QString& text) {
     run(parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void KeepOverStayOnTopWindows(QWidget* dialog) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != dialog && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+    }
 }
 
 void ShowReadError(QWidget* parent, int error) {

@@ -18,6 +18,11 @@ void ShowPlainMessage(QWidget* parent, const QString& text);
 bool AskYesNoCancel(QWidget* parent, const QString& text);
 // An error: error icon, one OK button.
 void ShowErrorMessage(QWidget* parent, const QString& text);
+// Start-up: the splash stays above every other window, so a box shown under
+// it could be neither seen nor answered. While a window that stays on top is
+// shown, `dialog` (not shown yet) is made to stay on top as well; opened after
+// that window, it opens over it. Every box above does this.
+void KeepOverStayOnTopWindows(QWidget* dialog);
 // A file that opened but could not be read: the system's text for `error`
 // (an errno value) in an error box.
 void ShowReadError(QWidget* parent, int error);
