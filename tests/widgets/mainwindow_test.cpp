@@ -285,6 +285,11 @@ TEST(Language, EveryTextGoesToItsPlace) {
         {s.BookmarksWin, "SpeedButton1", Shows::Hint, 56},
         {s.BookmarksWin, "SpeedButton2", Shows::Hint, 57},
         {s.BookmarksWin, "SpeedButton3", Shows::Hint, 58},
+        {s.SongInfo, "SpeedButton1", Shows::Caption, 54},
+        {s.WinampHookWin, "Label1", Shows::Caption, 86},
+        {s.WinampHookWin, "Label2", Shows::Caption, 87},
+        {s.WinampHookWin, "SpeedButton1", Shows::Caption, 88},
+        {s.WinampHookWin, "SpeedButton3", Shows::Caption, 89},
     };
     for (const Place& place : places) {
         EXPECT_EQ(shown(place.window, place.control, place.what), text(place.position))
@@ -293,7 +298,6 @@ TEST(Language, EveryTextGoesToItsPlace) {
     EXPECT_EQ(w.languageName(), "P001");
     EXPECT_EQ(s.FindWin->windowTitle(), caption(42));
     EXPECT_EQ(s.SongInfo->windowTitle(), caption(53));
-    EXPECT_EQ(s.SongInfo->closeCaption(), text(54));
     EXPECT_EQ(s.BookmarksWin->windowTitle(), caption(55));
     EXPECT_EQ(s.InfoWin->windowTitle(), caption(59));
     EXPECT_EQ(s.InfoWin->texts().text(62), text(62));
@@ -304,7 +308,6 @@ TEST(Language, EveryTextGoesToItsPlace) {
     EXPECT_EQ(s.StyleChangeWin->descriptionLine(), text(81) + QStringLiteral(" ") + text(2));
     EXPECT_EQ(s.StyleChangeWin->languageFileLine(), text(82) + QStringLiteral(" Lang\\Test.lng"));
     EXPECT_EQ(s.WinampHookWin->windowTitle(), caption(85));
-    EXPECT_EQ(s.WinampHookWin->texts().text(89), text(89));
     ASSERT_EQ(w.messageTexts().size(), 14);
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(w.messageTexts()[i], text(90 + i));
