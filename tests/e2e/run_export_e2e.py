@@ -93,14 +93,20 @@ def print_and_copy(xs, program_dir, out_dir):
         xs.run("xdotool", "windowactivate", "--sync", main)
 
         # Song menu, "&Print Song Text...", then the print dialog's Print.
-        xs.run("xdotool", "key", "--window", main, "alt+s")
-        time.sleep(0.5)
-        xs.run("xdotool", "key", "p")
-        dialog = xs.wait_window("^Print", 15)
+        dialog = None
+        for _ in range(3):
+            xs.run("xdotool", "windowactivate", "--sync", main)
+            xs.run("xdotool", "key", "alt+s")
+            time.sleep(0.6)
+            xs.run("xdotool", "key", "p")
+            dialog = xs.wait_window("^Print", 8)
+            if dialog is not None:
+                break
+            xs.run("xdotool", "key", "Escape")
         if check(dialog is not None, "the print dialog opens"):
             xs.screenshot(os.path.join(out_dir, "print-dialog.png"))
             xs.run("xdotool", "windowactivate", "--sync", dialog)
-            xs.run("xdotool", "key", "--window", dialog, "Return")
+            xs.run("xdotool", "key", "Return")
             pdf = None
             deadline = time.time() + 60
             while time.time() < deadline and pdf is None:

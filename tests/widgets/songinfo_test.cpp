@@ -59,7 +59,7 @@ TEST(SongInfo, ShowsASongOnAKnownAlbumAndClosesAgain) {
     Program p;
     EXPECT_EQ(p.info().windowTitle(), QStringLiteral("The Cantrix - Song Info"));
     EXPECT_EQ(p.info().findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->text(),
-              QStringLiteral("Close"));
+              QStringLiteral("Close This Window"));
     EXPECT_EQ(p.info().size(), QSize(528, 245));
 
     p.open(1);  // "2) Sixteen Volts of Nothing", on ALLEY CATECHISM
