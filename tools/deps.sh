@@ -7,6 +7,8 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config
   qt6-base-dev libjpeg62-turbo-dev
+  libfluidsynth-dev libasound2-dev    # melodies and the system volume
+  libasound2-plugins timgm6mb-soundfont pulseaudio
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(
@@ -14,6 +16,8 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
+  python3-mido midicsv                # independent MIDI readers
+  pulseaudio-utils sox fluidsynth     # recording and measuring the sound made
 )
 
 case "${1:-run}" in
