@@ -181,7 +181,10 @@ def write_smf(path, fmt, parts, with_sysex):
 def titles(data_dir):
     with open(os.path.join(data_dir, "Texts.lrb"), "rb") as f:
         lines = f.read().replace(b"\r\n", b"\n").split(b"\n")
-    return [lines[i + 1].lstrip(b" ") for i, l in enumerate(lines[:-1]) if l == b"-"]
+    names = [lines[i + 1].lstrip(b" ") for i, l in enumerate(lines[:-1]) if l == b"-"]
+    while names and not names[-1]:
+        names.pop()  # the separator that closes the last record
+    return names
 
 
 def main():
@@ -191,7 +194,7 @@ def main():
     rng = random.Random(1997)
     # Songs with a melody: the first nine (one digit), a spread of two-digit
     # numbers and a few three-digit ones.
-    songs = list(range(1, 10)) + list(range(10, 100, 3)) + [42, 100, 104, 111, 123, 140, 157]
+    songs = list(range(1, 10)) + list(range(10, 100, 3)) + [42, 100, 104, 111, 123, 140, 156]
     songs = [n for n in songs if n <= len(names)]
     records = []
     for n in songs:

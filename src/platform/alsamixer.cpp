@@ -174,4 +174,8 @@ void AlsaMixer::WriteLineVolume(int destination, int source, int left, int right
     }
 }
 
+void ReloadAlsaConfiguration() {
+    snd_config_update_free_global();
+}
+
 }  // namespace cantrix

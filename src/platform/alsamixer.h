@@ -41,4 +41,8 @@ private:
     std::vector<QSocketNotifier*> notifiers_;
 };
 
+// Makes the next ALSA open read the configuration afresh, so that a sound
+// server started since (or gone) is seen. Only while no device is open.
+void ReloadAlsaConfiguration();
+
 }  // namespace cantrix

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QtGlobal>
 #include <optional>
+
 #include <string>
+#include "platform/alsamixer.h"
 
 namespace cantrix::test {
 
@@ -44,6 +46,7 @@ public:
             return;
         }
         qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        ReloadAlsaConfiguration();  // ALSA's "default" goes through this server now
         for (int i = 0; i < 100 && !ready_; ++i) {
             QTest::qWait(50);
             ready_ = run({QStringLiteral("pactl"), QStringLiteral("info")}).has_value();
@@ -74,6 +77,7 @@ public:
         } else {
             qunsetenv("PULSE_SERVER");
         }
+        ReloadAlsaConfiguration();
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
             if (!server_.waitForFinished(3000)) {

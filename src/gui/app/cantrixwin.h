@@ -13,6 +13,7 @@
 namespace cantrix {
 
 class Bookmarks;
+class MelodyStrip;
 class SongLibrary;
 class TSplash;
 class TLang;
@@ -54,6 +55,7 @@ public:
     AppSettings& settings() { return settings_; }
     SongLibrary& library() { return *library_; }
     Bookmarks& bookmarks() { return *bookmarks_; }
+    MelodyStrip& melody() { return *melody_; }
     TLang& lang() { return *Lang; }
     const std::string& ProgramDir() const { return ProgramDir_; }
     const QStringList& messageTexts() const { return MessageTexts; }
@@ -115,6 +117,7 @@ private:
     AppSettings settings_;
     std::unique_ptr<SongLibrary> library_;
     std::unique_ptr<Bookmarks> bookmarks_;
+    std::unique_ptr<MelodyStrip> melody_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<QtLanguageRecovery> recovery_;
     std::unique_ptr<TLang> Lang;
