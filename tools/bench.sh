@@ -14,3 +14,5 @@ echo "== Database readers (ratio to a raw scan of the same file)"
 build/bench/library_bench "$work/Texts-10000.lrb" "$work/Texts-100000.lrb"
 echo "== Text search that finds nothing (ratio to grep -F -c on the same file)"
 build/bench/search_bench "$work/Texts-100000.lrb" zyxwvut "quantum harmonica"
+echo "== Play to first sound (ratio to the FluidSynth command-line player)"
+/usr/bin/python3 bench/play_start_bench.py build
