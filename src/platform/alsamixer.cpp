@@ -85,8 +85,11 @@ void AlsaMixer::reload() {
 }
 
 void AlsaMixer::handleEvents() {
-    if (mixer_ != nullptr) {
-        snd_mixer_handle_events(Mixer(mixer_));
+    if (mixer_ != nullptr && snd_mixer_handle_events(Mixer(mixer_)) < 0) {
+        // The server went away: its descriptor would report forever.
+        for (QSocketNotifier* n : notifiers_) {
+            n->setEnabled(false);
+        }
     }
 }
 

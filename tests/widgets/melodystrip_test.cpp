@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -276,6 +277,38 @@ TEST(MelodyStrip, VolumeThumbFollowsTheSystemBothWays) {
     // Without the left button a move does nothing.
     s.strip.SpeedButton8MouseMove(Qt::NoButton, 40, 5);
     EXPECT_EQ(s.ui.SpeedButton8->x(), L + 1);
+}
+
+}  // namespace
+}  // namespace cantrix
+
+namespace cantrix {
+namespace {
+
+TEST(MelodyStrip, SaveDialogListsLowerCaseMidiFiles) {
+    MelodyProgram p;
+    ProgramWindows windows(p.dir.path());
+    test::ProgramDir out;
+    out.write(QStringLiteral("tune.mid"), "x");
+    out.write(QStringLiteral("other.txt"), "x");
+    QStringList listed;
+    test::ModalAnswerer answers;
+    answers.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(out.file(QString()));
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 3000));
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+            listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        }
+        dialog->reject();
+    });
+    windows.main().ui().Save1->trigger();
+    EXPECT_TRUE(listed.contains(QStringLiteral("tune.mid")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("other.txt")));
 }
 
 }  // namespace
