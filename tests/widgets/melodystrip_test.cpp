@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/programwindows.h"
 #include "lang/messages.h"
@@ -75,6 +76,21 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
     EXPECT_EQ(play(3), (QStringList{gone, m.entry(3)}));
     EXPECT_EQ(play(4), QStringList{m.entry(3)});
     EXPECT_EQ(s.strip.player().mode(), Mode::NotReady);
+
+    // Listed by albums: a song entry finds its song's melody, a header none.
+    s.ui.RadioGroup1->setItemIndex(1);
+    const auto& items = s.ui.ListBox1->items();
+    const auto header = std::find_if(items.begin(), items.end(), [](const std::string& e) {
+        return e.rfind("Album: ", 0) == 0;
+    });
+    const auto song1 = std::find(items.begin(), items.end(), "   Wake Up, Callow Bay");
+    ASSERT_NE(header, items.end());
+    ASSERT_NE(song1, items.end());
+    EXPECT_EQ(play(static_cast<int>(header - items.begin()) + 1), QStringList{m.entry(3)});
+    EXPECT_EQ(play(static_cast<int>(song1 - items.begin()) + 1), QStringList{});
+    EXPECT_EQ(s.strip.player().mode(), Mode::Playing);
+    s.strip.SpeedButton5Click();
+    s.ui.RadioGroup1->setItemIndex(0);
     p.dir.remove(QStringLiteral("MIDI.dat"));
     EXPECT_EQ(play(1), QStringList{m.entry(0)});
     // With no row selected nothing at all happens.
