@@ -37,3 +37,5 @@ DISPLAY=":$display" build/bench/start_bench build/cantrix/Cantrix build/bench/mi
   build/cantrix/Lang "${dbs[@]}"
 echo "== One poll of the player follower (CPU time), under Xvfb"
 DISPLAY=":$display" build/bench/follower_bench 10000
+echo "== Play to first sound (ratio to the FluidSynth command-line player)"
+/usr/bin/python3 bench/play_start_bench.py build

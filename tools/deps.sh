@@ -7,6 +7,8 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config
   qt6-base-dev libjpeg62-turbo-dev libx11-dev
+  libfluidsynth-dev libasound2-dev    # melodies and the system volume
+  libasound2-plugins timgm6mb-soundfont pulseaudio
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(
@@ -14,10 +16,9 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
-  cups cups-filters printer-driver-cups-pdf poppler-utils  # printing to a PDF printer
-  xclip                               # the X clipboard
-  libreoffice-writer-nogui pandoc     # independent RTF readers
-  python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
+  qt6-base-dev libjpeg62-turbo-dev libx11-dev
+  libfluidsynth-dev libasound2-dev    # melodies and the system volume
+  libasound2-plugins timgm6mb-soundfont pulseaudio
 )
 
 case "${1:-run}" in

@@ -16,6 +16,7 @@
 #include "lang/langfile.h"
 #include "library/findwin.h"
 #include "library/songlibrary.h"
+#include "melody/melodystrip.h"
 #include "platform/bitmaps.h"
 #include "platform/jpeg.h"
 #include "platform/mprisplayers.h"
@@ -141,6 +142,13 @@ void TCantrixWin::FormCreate() {
     bookmarks_ = std::make_unique<Bookmarks>(
         ui_.Options1, ui_.ImageList1.at(kMiBookmark), *library_,
         [this](const std::string& caption) { return ui_.ListBox1->model().decode(caption); });
+    melody_ = std::make_unique<MelodyStrip>(
+        MelodyStrip::Controls{ui_.SpeedButton4, ui_.SpeedButton6, ui_.SpeedButton5, ui_.Bevel1,
+                              ui_.SpeedButton7, ui_.Label1, ui_.Bevel2, ui_.SpeedButton8, &Timer1},
+        *library_, MessageTexts, this);
+    connect(ui_.SaveAppropriateMelodyFileAs1, &QAction::triggered, this,
+            [this] { melody_->SaveAppropriateMelodyFileAs1Click(ui_.RichEdit1); });
+    connect(ui_.Save1, &QAction::triggered, this, [this] { melody_->Save1Click(ui_.RichEdit1); });
     library_->LoadTitleIndex(kTextsFileName, true);
     LoadSettings();
 
@@ -334,13 +342,19 @@ void TCantrixWin::Splitter1Moved() {
 }
 
 void TCantrixWin::ResizeSeekBar(int width) {
-    ui_.Bevel1->resize(std::max(0, width), ui_.Bevel1->height());
+    if (melody_) {
+        melody_->ResizeSeekBar(width);
+    }
 }
 
-void TCantrixWin::RefreshVolumeThumb() {}
+void TCantrixWin::RefreshVolumeThumb() {
+    if (melody_) {
+        melody_->RefreshVolumeThumb();
+    }
+}
 
 bool TCantrixWin::InitVolumeControl() {
-    return false;
+    return melody_->InitVolumeControl();
 }
 
 void TCantrixWin::UpdateMenuLook() {}

@@ -15,6 +15,7 @@ namespace cantrix {
 class Bookmarks;
 class MprisPlayers;
 class PlayerFollower;
+class MelodyStrip;
 class SongLibrary;
 class SongExport;
 class TSplash;
@@ -58,6 +59,7 @@ public:
     SongLibrary& library() { return *library_; }
     Bookmarks& bookmarks() { return *bookmarks_; }
     SongExport& songExport() { return *songExport_; }
+    MelodyStrip& melody() { return *melody_; }
     TLang& lang() { return *Lang; }
     const std::string& ProgramDir() const { return ProgramDir_; }
     const QStringList& messageTexts() const { return MessageTexts; }
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<SongLibrary> library_;
     std::unique_ptr<Bookmarks> bookmarks_;
     std::unique_ptr<SongExport> songExport_;
+    std::unique_ptr<MelodyStrip> melody_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<QtLanguageRecovery> recovery_;
     std::unique_ptr<TLang> Lang;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "melody/stripmath.h"
+#include "melody/volumeline.h"
+#include "platform/mediaplayer.h"
+
+class QFrame;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace cantrix {
+
+class AlsaMixer;
+class PageView;
+class SongLibrary;
+class SpeedButton;
+
+// The melody of the selected song: the player strip (play, pause/resume,
+// stop, the seek thumb and the position label), the system volume slider
+// and saving the melody file. The main window composes it and hands it the
+// controls it drives.
+class MelodyStrip : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        SpeedButton* SpeedButton4;  // play
+        SpeedButton* SpeedButton6;  // pause / resume
+        SpeedButton* SpeedButton5;  // stop
+        QFrame* Bevel1;             // seek track
+        SpeedButton* SpeedButton7;  // seek thumb
+        QLabel* Label1;             // position label
+        QFrame* Bevel2;             // volume track
+        SpeedButton* SpeedButton8;  // volume thumb
+        QTimer* Timer1;             // position timer
+    };
+
+    // `player` defaults to FluidSynth; the mixer is opened by
+    // InitVolumeControl.
+    MelodyStrip(const Controls& controls, SongLibrary& library, const QStringList& messageTexts,
+                QWidget* dialogParent, std::unique_ptr<MediaPlayer> player = {});
+    ~MelodyStrip() override;
+
+    MediaPlayer& player() { return *MediaPlayer1; }
+    bool melodyPaused() const { return MelodyPaused; }
+    bool timerActive() const;
+
+    // The path of the selected song's melody as the index writes it, after
+    // telling the user why there is none. The caller picks the closing part
+    // of the cannot-open message and the no-melody message (2 and 3 for
+    // playing, 4 and 5 for saving).
+    std::optional<std::string> FindMelodyFile(int cannotOpenMessage, int noMelodyMessage);
+
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void SpeedButton5Click();
+    void Timer1Timer();
+    void MediaPlayer1Notify();
+    void SpeedButton7MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void SpeedButton7MouseUp();
+    void SetSeekThumb(int percent);
+    void ResizeSeekBar(int width);
+
+    // Opens the mixer "default" (or `device`) and picks the volume line.
+    bool InitVolumeControl(const std::string& device = "default");
+    void SetVolumeThumb(int percent);
+    void RefreshVolumeThumb();
+    void SpeedButton8MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void AudioMixer1ControlChange();
+    const VolumeLineState& volumeState() const { return volume_; }
+
+    void SaveMelodyAs(PageView* page);
+    void SaveAppropriateMelodyFileAs1Click(PageView* page) { SaveMelodyAs(page); }
+    void Save1Click(PageView* page) { SaveMelodyAs(page); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SliderGeometry seekGeometry() const;
+    SliderGeometry volumeGeometry() const;
+    void setLabel();
+    void showPauseGlyph(bool restore);
+    bool volumeAvailable() const;
+
+    Controls ui_;
+    SongLibrary& library_;
+    const QStringList& messageTexts_;
+    QWidget* dialogParent_;
+    std::unique_ptr<MediaPlayer> MediaPlayer1;  // plays the melody, invisible
+    std::unique_ptr<AlsaMixer> AudioMixer1;     // the system's mixer
+    QPixmap pauseGlyph_;
+    QPixmap restoreGlyph_;
+    bool seekHeld_ = false;
+
+    bool MelodyPaused = false;
+    int PlayMinutes = 0;
+    int PlaySeconds = 0;
+    int TotalMinutes = 0;
+    int TotalSeconds = 0;
+    VolumeLineState volume_;
+};
+
+// Copies `source` to `target` byte for byte under a progress window titled
+// "Exporting MIDI file..." that the user can cancel. The target is replaced
+// only by a complete copy. False when the copy failed or was cancelled.
+bool CopyWithProgress(const QString& source, const QString& target, QWidget* parent,
+                      qint64 chunkBytes = 64 * 1024);
+
+}  // namespace cantrix

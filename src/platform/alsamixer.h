@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "melody/volumeline.h"
+
+class QSocketNotifier;
+
+namespace cantrix {
+
+// The system's mixer through the ALSA mixer API on the "default" device
+// (the sound server's mixer on a desktop). Its playback elements are the
+// destination lines, named "<element> Playback Volume" ("Master Playback
+// Volume"); an element has no source lines. Volumes are mapped to
+// 0..65535 and clamped (a server may report more than 100 %). Changes made
+// anywhere arrive as `ControlChange` on the GUI thread, the mixer's own
+// writes included.
+class AlsaMixer : public QObject, public AudioMixer {
+    Q_OBJECT
+public:
+    explicit AlsaMixer(const std::string& device = "default", QObject* parent = nullptr);
+    ~AlsaMixer() override;
+
+    bool isOpen() const { return mixer_ != nullptr; }
+    std::vector<std::string> destinationNames() const override;
+    LineVolume ReadLineVolume(int destination, int source) override;
+    void WriteLineVolume(int destination, int source, int left, int right, int mute) override;
+
+signals:
+    void ControlChange();
+
+private:
+    void handleEvents();
+    void reload();
+
+    void* mixer_ = nullptr;        // snd_mixer_t
+    std::vector<void*> elements_;  // snd_mixer_elem_t, playback elements in mixer order
+    std::vector<QSocketNotifier*> notifiers_;
+};
+
+// Makes the next ALSA open read the configuration afresh, so that a sound
+// server started since (or gone) is seen. Only while no device is open.
+void ReloadAlsaConfiguration();
+
+}  // namespace cantrix

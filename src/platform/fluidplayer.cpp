@@ -1,0 +1,331 @@
+#include "platform/fluidplayer.h"
+
+#include <fluidsynth.h>
+
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+#include <climits>
+#include <fstream>
+
+namespace cantrix {
+
+namespace {
+
+// FluidSynth writes its warnings to stderr; the player reports what matters
+// through its error text instead.
+void QuietFluidLog() {
+    static const bool done = [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+            fluid_set_log_function(level, nullptr, nullptr);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+bool Readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+}  // namespace
+
+struct FluidPlayer::Engine {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_audio_driver_t* driver = nullptr;
+    fluid_player_t* player = nullptr;
+
+    ~Engine() {
+        if (player != nullptr) {
+            fluid_player_stop(player);
+            delete_fluid_player(player);
+        }
+        if (driver != nullptr) {
+            delete_fluid_audio_driver(driver);
+        }
+        if (synth != nullptr) {
+            delete_fluid_synth(synth);
+        }
+        if (settings != nullptr) {
+            delete_fluid_settings(settings);
+        }
+    }
+};
+
+std::vector<std::string> FluidPlayer::DefaultSoundFonts() {
+    return {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+            "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+}
+
+std::vector<std::string> FluidPlayer::DefaultDrivers() {
+    return {"alsa", "pulseaudio", "file"};
+}
+
+FluidPlayer::FluidPlayer(QObject* parent, std::vector<std::string> soundFonts,
+                         std::vector<std::string> drivers)
+    : MediaPlayer(parent), soundFonts_(std::move(soundFonts)), drivers_(std::move(drivers)) {
+    QuietFluidLog();
+    endWatch_.setInterval(50);
+    connect(&endWatch_, &QTimer::timeout, this, [this] { watchEnd(); });
+}
+
+FluidPlayer::~FluidPlayer() {
+    endWatch_.stop();
+}
+
+void FluidPlayer::setFileName(const QString& path) {
+    fileName_ = path;
+}
+
+bool FluidPlayer::Open() {
+    if (mode_ != Mode::NotReady) {
+        Close();
+    }
+    error_.clear();
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("Cannot open the file %1: %2").arg(fileName_, file.errorString());
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    const TempoMapResult read = ReadTempoMap(std::string_view(data.constData(), data.size()));
+    if (read.error != MidiReadError::None) {
+        error_ = QString::fromStdString(MidiErrorText(read.error));
+        return false;
+    }
+    bytes_.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    map_ = read.map;
+    tick_ = 0;
+    mode_ = Mode::Stopped;
+    commandDone(false);
+    return true;
+}
+
+void FluidPlayer::Close() {
+    if (mode_ == Mode::NotReady) {
+        return;  // a command to a closed player does nothing
+    }
+    const bool wasPlaying = mode_ == Mode::Playing;
+    dropPlayer();
+    endWatch_.stop();
+    bytes_.clear();
+    map_ = TempoMap{};
+    tick_ = 0;
+    mode_ = Mode::NotReady;
+    commandDone(wasPlaying);
+}
+
+bool FluidPlayer::startEngine() {
+    if (engine_ && engine_->driver != nullptr) {
+        return true;
+    }
+    std::string soundFont;
+    for (const std::string& candidate : soundFonts_) {
+        if (Readable(candidate)) {
+            soundFont = candidate;
+            break;
+        }
+    }
+    if (soundFont.empty()) {
+        error_ = QStringLiteral(
+            "No General MIDI SoundFont was found (looked for /usr/share/sounds/sf2/"
+            "default-GM.sf2); install timgm6mb-soundfont or fluid-soundfont-gm.");
+        return false;
+    }
+    auto engine = std::make_unique<Engine>();
+    engine->settings = new_fluid_settings();
+    fluid_settings_setstr(engine->settings, "audio.alsa.device", "default");
+    fluid_settings_setstr(engine->settings, "audio.file.name", "/dev/null");
+    fluid_settings_setint(engine->settings, "synth.lock-memory", 0);
+    engine->synth = new_fluid_synth(engine->settings);
+    if (engine->synth == nullptr ||
+        fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        error_ = QStringLiteral("The SoundFont %1 could not be loaded.")
+                     .arg(QString::fromStdString(soundFont));
+        return false;
+    }
+    for (const std::string& driver : drivers_) {
+        fluid_settings_setstr(engine->settings, "audio.driver", driver.c_str());
+        engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
+        if (engine->driver != nullptr) {
+            driverName_ = driver;
+            break;
+        }
+    }
+    if (engine->driver == nullptr) {
+        error_ = QStringLiteral("No audio output could be opened.");
+        return false;
+    }
+    engine_ = std::move(engine);
+    return true;
+}
+
+bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
+    dropPlayer();
+    engine_->player = new_fluid_player(engine_->synth);
+    if (engine_->player == nullptr ||
+        fluid_player_add_mem(engine_->player, bytes_.data(), bytes_.size()) != FLUID_OK) {
+        error_ = QStringLiteral("The melody could not be handed to the synthesizer.");
+        dropPlayer();
+        return false;
+    }
+    if (fromTick > 0) {
+        fluid_player_seek(engine_->player,
+                          static_cast<int>(std::min<std::uint32_t>(fromTick, INT_MAX)));
+    }
+    fluid_player_play(engine_->player);
+    return true;
+}
+
+void FluidPlayer::dropPlayer() {
+    if (engine_ && engine_->player != nullptr) {
+        fluid_player_stop(engine_->player);
+        delete_fluid_player(engine_->player);
+        engine_->player = nullptr;
+        fluid_synth_all_sounds_off(engine_->synth, -1);
+        fluid_synth_system_reset(engine_->synth);
+    }
+}
+
+std::uint32_t FluidPlayer::currentTick() const {
+    if (mode_ != Mode::Playing || !engine_ || engine_->player == nullptr) {
+        return tick_;
+    }
+    const int tick = fluid_player_get_current_tick(engine_->player);
+    // Until the player has loaded the file in its first callback it reports
+    // no tick; a seek before that is not yet reflected either.
+    return std::max<std::uint32_t>(tick_, static_cast<std::uint32_t>(std::max(0, tick)));
+}
+
+bool FluidPlayer::Play() {
+    if (mode_ == Mode::NotReady) {
+        return true;
+    }
+    error_.clear();
+    if (!startEngine()) {
+        return false;
+    }
+    const bool wasPlaying = mode_ == Mode::Playing;
+    if (wasPlaying) {
+        tick_ = currentTick();
+    }
+    if (tick_ >= map_.totalTicks) {
+        tick_ = 0;
+    }
+    if (mode_ == Mode::Paused && engine_->player != nullptr) {
+        if (fluid_player_get_current_tick(engine_->player) != static_cast<int>(tick_)) {
+            fluid_player_seek(engine_->player, static_cast<int>(tick_));
+        }
+        fluid_player_play(engine_->player);
+    } else if (!wasPlaying && !startPlayer(tick_)) {
+        return false;
+    }
+    if (wasPlaying && playNotify_) {
+        postNotify();  // the earlier play was cut short
+    }
+    // This play's notification, asked for or not, comes when it ends or is
+    // cut short.
+    notifyNext_ = false;
+    playNotify_ = true;
+    mode_ = Mode::Playing;
+    endWatch_.start();
+    return true;
+}
+
+void FluidPlayer::Pause() {
+    if (mode_ != Mode::Playing) {
+        commandDone(false);
+        return;
+    }
+    tick_ = currentTick();
+    fluid_player_stop(engine_->player);
+    endWatch_.stop();
+    mode_ = Mode::Paused;
+    commandDone(true);
+}
+
+void FluidPlayer::Resume() {
+    if (mode_ == Mode::NotReady) {
+        return;
+    }
+    Play();
+}
+
+void FluidPlayer::Stop() {
+    if (mode_ == Mode::NotReady) {
+        return;
+    }
+    const bool wasPlaying = mode_ == Mode::Playing;
+    tick_ = currentTick();
+    dropPlayer();
+    endWatch_.stop();
+    mode_ = Mode::Stopped;
+    commandDone(wasPlaying);
+}
+
+void FluidPlayer::Seek(int tenths) {
+    if (mode_ == Mode::NotReady) {
+        return;
+    }
+    const bool wasPlaying = mode_ == Mode::Playing;
+    if (wasPlaying) {
+        dropPlayer();
+        endWatch_.stop();
+    }
+    tick_ = tenths >= Length() ? map_.totalTicks : map_.tickAtTenths(tenths);
+    if (mode_ == Mode::Paused) {
+        dropPlayer();  // a paused player picks up the new place on play
+    }
+    mode_ = Mode::Stopped;
+    commandDone(wasPlaying);
+}
+
+int FluidPlayer::Length() const {
+    return mode_ == Mode::NotReady ? 0 : map_.lengthTenths();
+}
+
+int FluidPlayer::Position() const {
+    if (mode_ == Mode::NotReady) {
+        return 0;
+    }
+    return std::min(map_.tenthsAt(std::min(currentTick(), map_.totalTicks)), map_.lengthTenths());
+}
+
+void FluidPlayer::watchEnd() {
+    if (mode_ != Mode::Playing) {
+        endWatch_.stop();
+        return;
+    }
+    // The player runs on while voices fade and reports its end two seconds
+    // later: the melody ends at its last event.
+    const bool done = fluid_player_get_status(engine_->player) == FLUID_PLAYER_DONE;
+    if (currentTick() >= map_.totalTicks || done) {
+        tick_ = map_.totalTicks;
+        fluid_player_stop(engine_->player);
+        endWatch_.stop();
+        mode_ = Mode::Stopped;
+        if (playNotify_) {
+            playNotify_ = false;
+            postNotify();
+        }
+    }
+}
+
+void FluidPlayer::commandDone(bool cutsPlayShort) {
+    if (cutsPlayShort && playNotify_) {
+        playNotify_ = false;
+        postNotify();
+    }
+    if (notifyNext_) {
+        notifyNext_ = false;
+        postNotify();
+    }
+}
+
+void FluidPlayer::postNotify() {
+    QMetaObject::invokeMethod(this, &MediaPlayer::Notify, Qt::QueuedConnection);
+}
+
+}  // namespace cantrix

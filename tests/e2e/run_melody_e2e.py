@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""End-to-end check of the melodies: the real program under Xvfb and openbox
+plays song 1's melody through a PulseAudio server of the test's own, and is
+controlled with the mouse. The sink's monitor is recorded and measured with
+sox: not silent while playing, silent after Pause and after Stop. The volume
+thumb changes the server's volume, and the server's volume moves the thumb.
+"""
+
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import run_e2e  # noqa: E402
+from run_e2e import XSession, check, close, copy_program, start  # noqa: E402
+from pulse_session import PulseSession  # noqa: E402
+
+SOUND = 0.001
+SILENCE = 0.0002
+
+
+def click(xs, window, x, y):
+    xs.run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def melody_strip(xs, pulse, program_dir, out_dir):
+    print("Melody and volume", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        _, _, width, height = xs.geometry(main)
+        # The strip keeps its distance to the bottom right corner: the
+        # buttons' centres lie 45 pixels above the bottom edge.
+        play = (width - 140, height - 45)
+        pause = (width - 85, height - 45)
+        stop = (width - 30, height - 45)
+        check(pulse.measure(0.5) < SILENCE, "silence before Play")
+
+        pressed = pulse.recorded()
+        click(xs, main, *play)
+        first = pulse.first_sound_after(pressed, 5)
+        check(first is not None and first < 1.0,
+              f"Play makes sound within a second (after {first} s)")
+        level = pulse.measure(1.5)
+        check(level > SOUND, f"the melody is heard while playing (RMS {level})")
+        xs.screenshot(os.path.join(out_dir, "melody-playing.png"))
+
+        click(xs, main, *pause)
+        time.sleep(0.6)
+        level = pulse.measure(1.0)
+        check(0 <= level < SILENCE, f"silent after Pause (RMS {level})")
+        xs.screenshot(os.path.join(out_dir, "melody-paused.png"))
+
+        click(xs, main, *pause)
+        time.sleep(0.3)
+        level = pulse.measure(1.0)
+        check(level > SOUND, f"heard again after Resume (RMS {level})")
+
+        click(xs, main, *stop)
+        time.sleep(0.6)
+        level = pulse.measure(1.0)
+        check(0 <= level < SILENCE, f"silent after Stop (RMS {level})")
+
+        # The volume thumb (20 pixels wide, on the track at x 287, 14 pixels
+        # above the bottom edge at its centre) stands at 100 %: its left edge
+        # is at 338. Dragging its left edge to 313 writes 52 %.
+        check(pulse.sink_volume_percent() == 100, "the server's volume starts at 100 %")
+        y = height - 14
+        xs.run("xdotool", "mousemove", "--window", main, "348", str(y), "mousedown", "1")
+        time.sleep(0.2)
+        xs.run("xdotool", "mousemove", "--window", main, "330", str(y))
+        time.sleep(0.1)
+        xs.run("xdotool", "mousemove", "--window", main, "323", str(y))
+        time.sleep(0.2)
+        xs.run("xdotool", "mouseup", "1")
+        time.sleep(0.5)
+        percent = pulse.sink_volume_percent()
+        check(percent == 52, f"dragging the volume thumb sets the server's volume ({percent} %)")
+
+        x, wy, _, _ = xs.geometry(main)
+        before = xs.screenshot(os.path.join(out_dir, "volume-52.png"))
+        pulse.pactl("set-sink-volume", "null", "0%")
+        time.sleep(1.0)
+        after = xs.screenshot(os.path.join(out_dir, "volume-0.png"))
+        # The window's reported place may be its frame's: a generous box.
+        box = (x + 280, wy + height - 40, x + 370, wy + height + 30)
+        check(list(before.crop(box).getdata()) != list(after.crop(box).getdata()),
+              "the thumb moves when another program changes the volume")
+
+        check(close(xs, proc, main) == 0, "the program ends")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program-dir", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    pulse = PulseSession()
+    os.environ["PULSE_SERVER"] = pulse.server_address
+    xs = XSession()
+    try:
+        melody_strip(xs, pulse, args.program_dir, args.out)
+    finally:
+        xs.close()
+        pulse.close()
+    if run_e2e.FAILURES:
+        print(f"{len(run_e2e.FAILURES)} check(s) failed")
+        return 1
+    print("All melody checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

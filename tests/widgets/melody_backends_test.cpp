@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <string>
+
+#include "melody/volumeline.h"
+#include "platform/alsamixer.h"
+#include "platform/fluidplayer.h"
+#include "pulseserver.h"
+
+namespace cantrix {
+namespace {
+
+using Mode = MediaPlayer::Mode;
+
+const QString kMelody = QStringLiteral(CANTRIX_SOURCE_DIR "/data/MIDI/001.mid");
+
+// A one-second melody: 96 ticks a quarter at 120 bpm, two quarters.
+QByteArray ShortMelody() {
+    const QByteArray body = QByteArray::fromHex(
+        "00903c64"
+        "8140803c00"
+        "00ff2f00");
+    return QByteArray::fromHex("4d546864000000060000000100604d54726b") +
+           QByteArray::fromHex("000000") + char(body.size()) + body;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+TEST(FluidPlayer, MakesSoundThroughTheServerAndSilenceWhenPausedOrStopped) {
+    test::PulseServer pulse;
+    ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
+    FluidPlayer player;
+    player.setFileName(kMelody);
+    ASSERT_TRUE(player.Open()) << player.errorText().toStdString();
+    ASSERT_TRUE(player.Play()) << player.errorText().toStdString();
+    EXPECT_EQ(player.driverName(), "alsa");
+    EXPECT_EQ(player.mode(), Mode::Playing);
+    QTest::qWait(300);
+    EXPECT_GT(pulse.recordRms(1500), 0.001) << "playing";
+    const int before = player.Position();
+    EXPECT_GT(before, 10);
+
+    player.Pause();
+    EXPECT_EQ(player.mode(), Mode::Paused);
+    QTest::qWait(400);  // the voices' release
+    EXPECT_LT(pulse.recordRms(1000), 0.0002) << "paused";
+    EXPECT_NEAR(player.Position(), before, 5);
+
+    player.Resume();
+    EXPECT_EQ(player.mode(), Mode::Playing);
+    QTest::qWait(300);
+    EXPECT_GT(pulse.recordRms(1000), 0.001) << "resumed";
+    EXPECT_GE(player.Position(), before);
+
+    player.Stop();
+    player.Close();
+    QTest::qWait(400);
+    EXPECT_LT(pulse.recordRms(1000), 0.0002) << "stopped";
+}
+
+TEST(FluidPlayer, NotificationsComeAfterTheCommandAndTrackModes) {
+    QTemporaryDir dir;
+    FluidPlayer player(nullptr, FluidPlayer::DefaultSoundFonts(), {"file"});
+    QSignalSpy notify(&player, &MediaPlayer::Notify);
+
+    player.setFileName(WriteFile(dir, QStringLiteral("bad.mid"), "RIFF not a melody"));
+    EXPECT_FALSE(player.Open());
+    EXPECT_FALSE(player.errorText().isEmpty());
+    EXPECT_EQ(player.mode(), Mode::NotReady);
+    player.setFileName(dir.path() + QStringLiteral("/missing.mid"));
+    EXPECT_FALSE(player.Open());
+
+    player.setFileName(WriteFile(dir, QStringLiteral("short.mid"), ShortMelody()));
+    ASSERT_TRUE(player.Open()) << player.errorText().toStdString();
+    EXPECT_EQ(player.Length(), 10);
+    ASSERT_TRUE(player.Play());
+    EXPECT_EQ(player.driverName(), "file");
+    player.Pause();
+    EXPECT_EQ(notify.count(), 0);  // not inside the handler that paused
+    QTest::qWait(20);
+    EXPECT_EQ(notify.count(), 1);  // the play was cut short
+    EXPECT_EQ(player.mode(), Mode::Paused);
+
+    // A requested notification also for a stop of a paused melody.
+    player.NotifyNextCommand();
+    player.Stop();
+    QTest::qWait(20);
+    EXPECT_EQ(notify.count(), 2);
+    EXPECT_EQ(player.mode(), Mode::Stopped);
+
+    // The play runs to its end: one notification, the file stays open at its
+    // end, and the next play starts from the start.
+    player.Seek(0);
+    ASSERT_TRUE(player.Play());
+    EXPECT_TRUE(notify.wait(4000));
+    EXPECT_EQ(notify.count(), 3);
+    EXPECT_EQ(player.mode(), Mode::Stopped);
+    EXPECT_EQ(player.Position(), player.Length());
+    ASSERT_TRUE(player.Play());
+    EXPECT_LT(player.Position(), 3);
+
+    // A seek cuts the play short and stops; seeking to the end leaves the
+    // position at the length.
+    player.Seek(player.Length());
+    EXPECT_EQ(player.mode(), Mode::Stopped);
+    EXPECT_EQ(player.Position(), player.Length());
+    QTest::qWait(20);
+    EXPECT_EQ(notify.count(), 4);
+
+    player.Close();
+    EXPECT_EQ(player.mode(), Mode::NotReady);
+    EXPECT_EQ(player.Length(), 0);
+    // Commands to a closed player do nothing.
+    player.Pause();
+    player.Stop();
+    EXPECT_TRUE(player.Play());
+    EXPECT_EQ(player.mode(), Mode::NotReady);
+}
+
+TEST(FluidPlayer, MissingSoundFontIsAClearErrorOnPlay) {
+    FluidPlayer player(nullptr, {"/nonexistent/none.sf2"}, {"file"});
+    player.setFileName(kMelody);
+    ASSERT_TRUE(player.Open());
+    EXPECT_FALSE(player.Play());
+    EXPECT_TRUE(player.errorText().contains(QStringLiteral("SoundFont")));
+    EXPECT_NE(player.mode(), Mode::Playing);
+}
+
+TEST(AlsaMixer, FollowsTheServerBothWays) {
+    test::PulseServer pulse;
+    ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
+    AlsaMixer mixer;
+    ASSERT_TRUE(mixer.isOpen());
+    const auto names = mixer.destinationNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Master Playback Volume");
+    VolumeLineState state;
+    ASSERT_TRUE(ChooseVolumeLine(mixer, state));
+    EXPECT_EQ(state.VolumeLine, 0);
+    EXPECT_EQ(state.VolumeSource, -1);
+    EXPECT_EQ(state.volume.left, 65535);
+    EXPECT_EQ(state.volume.mute, 0);
+
+    QSignalSpy change(&mixer, &AlsaMixer::ControlChange);
+    mixer.WriteLineVolume(0, -1, 34078, 34078, 0);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_TRUE(change.wait(2000));  // our own write comes back as a change
+    EXPECT_EQ(pulse.sinkVolumePercent(), 52);
+    EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 34078, 1);
+
+    change.clear();
+    ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
+                           QStringLiteral("null"), QStringLiteral("30%")}));
+    EXPECT_TRUE(change.wait(3000));
+    EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 19661, 2);
+
+    // Above 100 % is clamped.
+    ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
+                           QStringLiteral("null"), QStringLiteral("130%")}));
+    change.wait(3000);
+    EXPECT_EQ(mixer.ReadLineVolume(0, -1).left, 65535);
+    // An element has no source lines.
+    EXPECT_TRUE(mixer.ReadLineVolume(0, 0).volumeDisabled);
+}
+
+TEST(AlsaMixer, NoDeviceIsNoMixer) {
+    AlsaMixer mixer("cantrix_no_such_device");
+    EXPECT_FALSE(mixer.isOpen());
+    EXPECT_TRUE(mixer.destinationNames().empty());
+    VolumeLineState state;
+    EXPECT_FALSE(ChooseVolumeLine(mixer, state));
+}
+
+}  // namespace
+}  // namespace cantrix

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtGlobal>
+#include <optional>
+
+#include <string>
+#include "platform/alsamixer.h"
+
+namespace cantrix::test {
+
+// A PulseAudio server of the test's own with one null sink, reached through
+// PULSE_SERVER while it lives (the program's ALSA "default" device goes
+// through it). Ended by its PID.
+class PulseServer {
+public:
+    PulseServer() {
+        old_ = qgetenv("PULSE_SERVER");
+        hadOld_ = qEnvironmentVariableIsSet("PULSE_SERVER");
+        const QString socket = dir_.path() + QStringLiteral("/native");
+        QStringList args = {QStringLiteral("--daemonize=no"),
+                            QStringLiteral("-n"),
+                            QStringLiteral("--use-pid-file=false"),
+                            QStringLiteral("--exit-idle-time=-1"),
+                            QStringLiteral("--load=module-null-sink sink_name=null"),
+                            QStringLiteral("--load=module-native-protocol-unix socket=") + socket};
+        if (::getuid() == 0) {
+            args.prepend(QStringLiteral("--system=false"));
+        }
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        server_.setProcessEnvironment(env);
+        server_.start(QStringLiteral("pulseaudio"), args);
+        if (!server_.waitForStarted(5000)) {
+            return;
+        }
+        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        ReloadAlsaConfiguration();  // ALSA's "default" goes through this server now
+        for (int i = 0; i < 100 && !ready_; ++i) {
+            QTest::qWait(50);
+            ready_ = run({QStringLiteral("pactl"), QStringLiteral("info")}).has_value();
+        }
+        if (!ready_) {
+            return;
+        }
+        // One recording of the sink's monitor for the server's whole life,
+        // at a low latency. That also takes the null sink off its two-second
+        // default latency, which would hold every new stream back for up to
+        // two seconds; a sound card's sink does not do that.
+        recorder_.setStandardOutputFile(monitorFile());
+        recorder_.start(
+            QStringLiteral("parec"),
+            {QStringLiteral("--device=null.monitor"), QStringLiteral("--latency-msec=20"),
+             QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+             QStringLiteral("--channels=2"), QStringLiteral("--raw")});
+        ready_ = recorder_.waitForStarted(3000);
+        QTest::qWait(2500);
+    }
+    ~PulseServer() {
+        if (recorder_.state() != QProcess::NotRunning) {
+            recorder_.terminate();
+            recorder_.waitForFinished(3000);
+        }
+        if (hadOld_) {
+            qputenv("PULSE_SERVER", old_);
+        } else {
+            qunsetenv("PULSE_SERVER");
+        }
+        ReloadAlsaConfiguration();
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(3000)) {
+                server_.kill();
+                server_.waitForFinished(1000);
+            }
+        }
+    }
+    bool ready() const { return ready_; }
+
+    // Runs a client of this server; its output, or nothing when it failed.
+    std::optional<QByteArray> run(const QStringList& command) {
+        QProcess p;
+        p.start(command.front(), command.mid(1));
+        if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
+            return std::nullopt;
+        }
+        return p.readAllStandardOutput();
+    }
+
+    // The first percentage `pactl get-sink-volume null` reports.
+    int sinkVolumePercent() {
+        const auto out = run(
+            {QStringLiteral("pactl"), QStringLiteral("get-sink-volume"), QStringLiteral("null")});
+        if (!out) {
+            return -1;
+        }
+        const qsizetype slash = out->indexOf('/');
+        const qsizetype percent = out->indexOf('%', slash);
+        return slash < 0 || percent < 0
+                   ? -1
+                   : out->mid(slash + 1, percent - slash - 1).trimmed().toInt();
+    }
+
+    // The monitor recording so far: raw 16-bit stereo at 44100 Hz.
+    QString monitorFile() const { return dir_.path() + QStringLiteral("/monitor.raw"); }
+    qint64 recordedBytes() const { return QFileInfo(monitorFile()).size(); }
+
+    // Measures the monitor for `ms` milliseconds while the event loop runs:
+    // sox's RMS amplitude of that stretch, or -1.
+    double recordRms(int ms) {
+        const qint64 from = recordedBytes();
+        QTest::qWait(ms);
+        return rmsOf(from, recordedBytes());
+    }
+    double rmsOf(qint64 from, qint64 to) {
+        QFile all(monitorFile());
+        if (!all.open(QIODevice::ReadOnly) || !all.seek(from & ~qint64{3})) {
+            return -1;
+        }
+        const QString part = dir_.path() + QStringLiteral("/part%1.raw").arg(++recordings_);
+        QFile out(part);
+        out.open(QIODevice::WriteOnly);
+        out.write(all.read((to - from) & ~qint64{3}));
+        out.close();
+        QProcess sox;
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
+                   QStringLiteral("44100"), QStringLiteral("-e"), QStringLiteral("signed"),
+                   QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
+                   QStringLiteral("2"), part, QStringLiteral("-n"), QStringLiteral("stat")});
+        sox.waitForFinished(10000);
+        const QByteArray stat = sox.readAllStandardError();
+        const qsizetype at = stat.indexOf("RMS     amplitude:");
+        if (at < 0) {
+            return -1;
+        }
+        const qsizetype colon = stat.indexOf(':', at);
+        const qsizetype end = stat.indexOf('\n', colon);
+        return stat.mid(colon + 1, end - colon - 1).trimmed().toDouble();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess server_;
+    QProcess recorder_;
+    QByteArray old_;
+    bool hadOld_ = false;
+    bool ready_ = false;
+    int recordings_ = 0;
+};
+
+}  // namespace cantrix::test
