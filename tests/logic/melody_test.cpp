@@ -37,7 +37,7 @@ TEST(MelodyKey, FirstThreeCharactersOfNumberAndParenthesis) {
 }
 
 TEST(MelodyKeyText, ByNamesTakesEntryByAlbumsLooksUpTitle) {
-    const std::vector<std::string> titles = {"Alpha", "Beta", "Alpha", "  Gamma"};
+    const TitleStore titles = {"Alpha", "Beta", "Alpha", "  Gamma"};
     EXPECT_EQ(MelodyKeyText("7) Whatever", true, titles), "7) Whatever");
     EXPECT_EQ(MelodyKeyText("   Beta", false, titles), "2)  ");
     // Two songs with one title resolve to the first.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,10 +13,13 @@
 #include "app/programwindows.h"
 #include "lang/messages.h"
 #include "library/songlibrary.h"
+#include "library/songlistview.h"
 #include "melody/melodystrip.h"
 #include "platform/fluidplayer.h"
 #include "pulseserver.h"
 #include "testsupport.h"
+#include "widgets/radiogroup.h"
+#include "widgets/speedbutton.h"
 
 namespace cantrix {
 namespace {
@@ -49,10 +53,37 @@ public:
     test::ProgramDir dir;
 };
 
+// The main window's controls that the strip drives, found by their names.
+struct StripControls {
+    explicit StripControls(TCantrixWin& w)
+        : Bevel1(test::Control<QFrame>(&w, "Bevel1")),
+          Bevel2(test::Control<QFrame>(&w, "Bevel2")),
+          Label1(test::Control<QLabel>(&w, "Label1")),
+          ListBox1(test::Control<SongListView>(&w, "ListBox1")),
+          RadioGroup1(test::Control<RadioGroup>(&w, "RadioGroup1")),
+          Save1(test::Control<QAction>(&w, "Save1")),
+          SaveAppropriateMelodyFileAs1(test::Control<QAction>(&w, "SaveAppropriateMelodyFileAs1")),
+          SpeedButton5(test::Control<SpeedButton>(&w, "SpeedButton5")),
+          SpeedButton6(test::Control<SpeedButton>(&w, "SpeedButton6")),
+          SpeedButton7(test::Control<SpeedButton>(&w, "SpeedButton7")),
+          SpeedButton8(test::Control<SpeedButton>(&w, "SpeedButton8")) {}
+    QFrame* Bevel1;
+    QFrame* Bevel2;
+    QLabel* Label1;
+    SongListView* ListBox1;
+    RadioGroup* RadioGroup1;
+    QAction* Save1;
+    QAction* SaveAppropriateMelodyFileAs1;
+    SpeedButton* SpeedButton5;
+    SpeedButton* SpeedButton6;
+    SpeedButton* SpeedButton7;
+    SpeedButton* SpeedButton8;
+};
+
 struct Strip {
-    explicit Strip(TCantrixWin& w) : win(w), ui(w.ui()), strip(w.melody()) {}
+    explicit Strip(TCantrixWin& w) : win(w), ui(w), strip(w.melody()) {}
     TCantrixWin& win;
-    MainWindowUi& ui;
+    StripControls ui;
     MelodyStrip& strip;
     bool idle() const {
         return !ui.SpeedButton5->isEnabled() && !ui.SpeedButton6->isEnabled() &&
@@ -79,7 +110,7 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
 
     // Listed by albums: a song entry finds its song's melody, a header none.
     s.ui.RadioGroup1->setItemIndex(1);
-    const auto& items = s.ui.ListBox1->items();
+    const std::vector<std::string> items = s.ui.ListBox1->items().toVector();
     const auto header = std::find_if(items.begin(), items.end(), [](const std::string& e) {
         return e.rfind("Album: ", 0) == 0;
     });
@@ -322,7 +353,7 @@ TEST(MelodyStrip, SaveDialogListsLowerCaseMidiFiles) {
         }
         dialog->reject();
     });
-    windows.main().ui().Save1->trigger();
+    test::Control<QAction>(&windows.main(), "Save1")->trigger();
     EXPECT_TRUE(listed.contains(QStringLiteral("tune.mid")));
     EXPECT_FALSE(listed.contains(QStringLiteral("other.txt")));
 }

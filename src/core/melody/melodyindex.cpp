@@ -12,8 +12,7 @@ std::string MelodyKey(int songNumber) {
     return key.substr(0, 3);
 }
 
-std::string MelodyKeyText(std::string_view entry, bool byNames,
-                          const std::vector<std::string>& titleIndex) {
+std::string MelodyKeyText(std::string_view entry, bool byNames, const TitleStore& titleIndex) {
     if (byNames) {
         return std::string(entry);
     }
@@ -26,11 +25,9 @@ std::string MelodyKeyText(std::string_view entry, bool byNames,
         title.remove_prefix(blanks);
     }
     int songNumber = static_cast<int>(titleIndex.size()) + 11;
-    for (std::size_t i = 0; i < titleIndex.size(); ++i) {
-        if (titleIndex[i] == title) {
-            songNumber = static_cast<int>(i) + 1;
-            break;
-        }
+    const std::size_t found = titleIndex.find(title);
+    if (found != std::string_view::npos) {
+        songNumber = static_cast<int>(found) + 1;
     }
     return std::to_string(songNumber) + ")  ";
 }

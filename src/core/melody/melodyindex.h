@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/titlestore.h"
+
 namespace cantrix {
 
 // The melody index "MIDI.dat": one record per line, the song's three-
@@ -20,8 +22,7 @@ std::string MelodyKey(int songNumber);
 // itself ("7) Title") is the key text; listed by albums the entry without
 // its leading blanks is looked up in `titleIndex`, and a header (no equal
 // title) gives the number of titles + 11.
-std::string MelodyKeyText(std::string_view entry, bool byNames,
-                          const std::vector<std::string>& titleIndex);
+std::string MelodyKeyText(std::string_view entry, bool byNames, const TitleStore& titleIndex);
 
 enum class MelodyLookupStatus {
     Found,
