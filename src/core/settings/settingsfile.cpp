@@ -307,6 +307,10 @@ constexpr std::string_view kBookmarksTag = "<bookmarks>";
 // line more than the bookmarks that can be loaded.
 constexpr int kPositionalLines = kBookmarksTagLine + kMaxBookmarks + 1;
 
+// A written settings file has about 150 lines; a search for "<bookmarks>"
+// gives up after this many.
+constexpr int kMaxScannedLines = 1'000'000;
+
 // One line as kept for reading: its text with every CR dropped, or nothing
 // when it was too long to keep.
 using KeptLine = std::optional<std::string>;
@@ -335,7 +339,7 @@ struct CollectedLines {
     }
 };
 
-CollectedLines Collect(LineReader& in) {
+CollectedLines Collect(LineReader& in, std::size_t maxLineBytes) {
     CollectedLines c;
     std::string scratch;
     std::string_view raw;
@@ -343,7 +347,7 @@ CollectedLines Collect(LineReader& in) {
         const int n = ++c.total;
         KeptLine kept;
         const std::size_t length = raw.size() - (raw.ends_with('\r') ? 1 : 0);  // without CR LF
-        if (length <= kMaxSettingsLineBytes) {
+        if (length <= maxLineBytes) {
             kept.emplace(cleanLine(raw, scratch));
         }
         const bool isTag = kept && *kept == kBookmarksTag;
@@ -359,6 +363,9 @@ CollectedLines Collect(LineReader& in) {
         }
         if (c.tag > 0 && n >= c.tag + kMaxBookmarks + 1 && n >= kPositionalLines) {
             break;  // nothing further can be used
+        }
+        if (n == kMaxScannedLines) {
+            break;  // no settings file is that long; the count stays far from overflow
         }
     }
     if (in.failed()) {
@@ -522,11 +529,11 @@ bool ReadFixedLine(int n, const std::string& line, const SettingsSnapshot& curre
     return true;
 }
 
-ParsedSettings Parse(LineReader& in, const SettingsSnapshot& current) {
+ParsedSettings Parse(LineReader& in, const SettingsSnapshot& current, std::size_t maxLineBytes) {
     ParsedSettings p;
     p.values = current;
     p.values.bookmarks.clear();
-    const CollectedLines c = Collect(in);
+    const CollectedLines c = Collect(in, maxLineBytes);
     if (c.total == 0 && c.readError == 0) {
         p.findings.push_back({Kind::Empty, 1, 0});
     }
@@ -600,9 +607,10 @@ ParsedSettings Parse(LineReader& in, const SettingsSnapshot& current) {
 
 }  // namespace
 
-ParsedSettings ParseSettings(std::string_view bytes, const SettingsSnapshot& current) {
+ParsedSettings ParseSettings(std::string_view bytes, const SettingsSnapshot& current,
+                             std::size_t maxLineBytes) {
     LineReader in = LineReader::fromBytes(bytes);
-    return Parse(in, current);
+    return Parse(in, current, maxLineBytes);
 }
 
 ParsedSettings ReadSettingsFile(const std::string& path, const SettingsSnapshot& current) {
@@ -614,7 +622,7 @@ ParsedSettings ReadSettingsFile(const std::string& path, const SettingsSnapshot&
         p.findings.push_back({Kind::CannotOpen, 0, errno != 0 ? errno : EIO});
         return p;
     }
-    return Parse(in, current);
+    return Parse(in, current, kMaxSettingsLineBytes);
 }
 
 // ---------------------------------------------------------------------------

@@ -121,7 +121,9 @@ enum SettingsLine {
 
 // Reads settings file bytes over `current`. Never fails: what is wrong is in
 // `findings`. An empty input gives the finding Empty.
-ParsedSettings ParseSettings(std::string_view bytes, const SettingsSnapshot& current);
+// `maxLineBytes` is the line length limit (a test may take a smaller one).
+ParsedSettings ParseSettings(std::string_view bytes, const SettingsSnapshot& current,
+                             std::size_t maxLineBytes = kMaxSettingsLineBytes);
 // The same from the file at `path`; CannotOpen when it cannot be opened,
 // ReadError when reading fails after the open.
 ParsedSettings ReadSettingsFile(const std::string& path, const SettingsSnapshot& current);
