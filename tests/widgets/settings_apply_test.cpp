@@ -209,6 +209,7 @@ TEST(SettingsApply, ATooLongLineSaysWhichAndBringsBackTheDefaults) {
     });
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
+    CountingClock clock;  // the defaults wait 3 s
     Program p(settings);
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral(
                                  "Line 12 of the settings file Cantrix.dat is longer than 65536 "
