@@ -95,7 +95,7 @@ struct ParsedSettings {
     bool has(SettingsFinding::Kind kind) const;
     const SettingsFinding* find(SettingsFinding::Kind kind) const;
     // Every line of the fixed part was taken: the file is neither missing,
-    // empty, damaged, nor cut by a read error.
+    // empty nor damaged, and no read error cut it before its bookmarks.
     bool complete() const;
 };
 
