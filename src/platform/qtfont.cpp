@@ -122,16 +122,18 @@ QFont ToQFont(const WinFont& winFont) {
     font.setItalic(winFont.italic);
     font.setUnderline(winFont.underline);
     font.setStrikeOut(winFont.strikeOut);
+    const int pixels = DrawnPixelHeight(winFont.height);
     if (winFont.height < 0) {
-        font.setPixelSize(-winFont.height);
+        font.setPixelSize(pixels);
     } else if (winFont.height > 0) {
         // A positive height is the cell height, internal leading included.
-        font.setPixelSize(winFont.height);
+        font.setPixelSize(pixels);
         QFontMetricsF m(font);
-        qreal cell = m.ascent() + m.descent();
+        const qreal cell = m.ascent() + m.descent();
         if (cell > 0) {
-            font.setPixelSize(
-                std::max(1, static_cast<int>(std::lround(winFont.height * winFont.height / cell))));
+            const qreal character = static_cast<qreal>(pixels) * pixels / cell;
+            font.setPixelSize(static_cast<int>(
+                std::clamp<qreal>(std::round(character), 1, static_cast<qreal>(kMaxFontPixels))));
         }
     }
     return font;
@@ -148,7 +150,7 @@ QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette) {
     f.setFontUnderline(winFont.underline);
     f.setFontStrikeOut(winFont.strikeOut);
     // Whole points, as a rich-text view holds them, shown at 96 pixels per inch.
-    int points = std::max(1, winFont.size());
+    const int points = std::clamp(winFont.size(), 1, MulDiv(kMaxFontPixels, 72, kPixelsPerInch));
     f.setProperty(QTextFormat::FontPixelSize, MulDiv(points, kPixelsPerInch, 72));
     f.setFontFixedPitch(winFont.pitch == FontPitch::Fixed);
     return f;

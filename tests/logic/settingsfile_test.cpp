@@ -1,5 +1,7 @@
 #include "settings/settingsfile.h"
 
+#include "settings/appsettings.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -124,9 +126,7 @@ public:
         return s;
     }
 
-    int currentWidth() const override { return width; }
-    int currentHeight() const override { return height; }
-    int currentSplitterPosition() const override { return splitter; }
+    SettingsSnapshot current() const override { return snapshot(); }
     void setWindowState(WindowState s) override {
         state.state = s;
         calls.push_back(s == WindowState::Normal      ? "state=Nor"
@@ -165,25 +165,27 @@ public:
         state.langFile = path;
         calls.push_back("lang=" + Abbrev(path));
     }
-    WinFont& pageFont(int which) override {
+    void setPageFont(int which, const WinFont& font) override {
         WinFont* fonts[] = {&state.captionFont, &state.authorsFont, &state.albumFont,
                             &state.textFont};
-        return *fonts[which];
+        *fonts[which] = font;
     }
     void setSongListFont(const WinFont& font) override {
         state.songListFont = font;
         calls.push_back("listfont");
     }
-    void clearBookmarks() override {
-        state.bookmarks.clear();
+    void setBookmarks(const std::vector<std::string>& captions) override {
+        state.bookmarks = captions;
         calls.push_back("clear");
-    }
-    void addBookmarkSeparator() override { calls.push_back("sep"); }
-    void addBookmark(const std::string& caption) override {
-        state.bookmarks.push_back(caption);
-        calls.push_back("bm=" + Abbrev(caption));
+        if (!captions.empty()) {
+            calls.push_back("sep");
+        }
+        for (const std::string& caption : captions) {
+            calls.push_back("bm=" + Abbrev(caption));
+        }
     }
     void tooManyBookmarks() override { calls.push_back("toomany"); }
+    void lineTooLong(int line) override { calls.push_back("long=" + std::to_string(line)); }
     bool resetSettings() override {
         calls.push_back("reset");
         state.captionFont = state.authorsFont = state.albumFont = state.textFont = WinFont();
@@ -554,8 +556,8 @@ TEST(SettingsLoadTest, DamagedAndOddFiles) {
         {"trailing blank, overflow, empty",
          Edited({{1, "BWW:800 "}, {2, "BWH:99999999999"}, {4, "SP:"}}), LoadResult::Loaded,
          head + " geom=1,640,480,150"},
-        {"a 10 MB number line", Edited({{1, "BWW:" + tenMegabytes}}), LoadResult::Loaded,
-         head + " geom=1,640,600,200"},
+        {"a 10 MB number line is too long: damage", Edited({{1, "BWW:" + tenMegabytes}}),
+         LoadResult::Defaulted, "clear long=1 reset"},
         {"T/F values other than T are false",
          Edited({{5, "WW:t"}, {8, "NSort:TT"}, {10, "AdvM:F"}, {11, "WM:"}}), LoadResult::Loaded,
          "state=Nor wrap=0 align=1 splash=3 names=0 row=0 adv=0 follow=0 "
@@ -564,11 +566,12 @@ TEST(SettingsLoadTest, DamagedAndOddFiles) {
          "state=Nor wrap=1 align=0 splash=3 names=1 row=0 adv=1 follow=1 "
          "lang=Lang\\English.lng listfont clear geom=1,800,600,200"},
         {"TA Cxyz is centre", Edited({{6, "TA:Cxyz"}}), LoadResult::Loaded, loaded},
-        {"TA X is damage", Edited({{6, "TA:X"}}), LoadResult::Defaulted, "state=Nor wrap=1 reset"},
+        {"TA X is damage", Edited({{6, "TA:X"}}), LoadResult::Defaulted,
+         "state=Nor wrap=1 clear reset"},
         {"TA lower-case c is damage", Edited({{6, "TA:c"}}), LoadResult::Defaulted,
-         "state=Nor wrap=1 reset"},
+         "state=Nor wrap=1 clear reset"},
         {"TA empty is damage", Edited({{6, "TA:"}}), LoadResult::Defaulted,
-         "state=Nor wrap=1 reset"},
+         "state=Nor wrap=1 clear reset"},
         {"SplSec 0 and negative are taken",
          Edited({{7, "SplSec:-5"}, {9, "LSN:-1"}, {12, "LangFile:"}}), LoadResult::Loaded,
          "state=Nor wrap=1 align=1 splash=-5 names=1 row=-1 adv=1 follow=1 lang= listfont "
@@ -577,11 +580,11 @@ TEST(SettingsLoadTest, DamagedAndOddFiles) {
          "state=Nor wrap=1 align=1 splash=0 names=1 row=0 adv=1 follow=1 "
          "lang=Lang\\English.lng listfont clear geom=1,800,600,200"},
         {"SplSec abc is damage", Edited({{7, "SplSec:abc"}}), LoadResult::Defaulted,
-         "state=Nor wrap=1 align=1 reset"},
+         "state=Nor wrap=1 align=1 clear reset"},
         {"SplSec empty is damage", Edited({{7, "SplSec:"}}), LoadResult::Defaulted,
-         "state=Nor wrap=1 align=1 reset"},
+         "state=Nor wrap=1 align=1 clear reset"},
         {"LSN abc is damage", Edited({{9, "LSN:abc"}}), LoadResult::Defaulted,
-         "state=Nor wrap=1 align=1 splash=3 names=1 reset"},
+         "state=Nor wrap=1 align=1 splash=3 names=1 clear reset"},
         {"LangFile: everything from the tenth character, 8-bit and NUL bytes kept",
          Edited({{12, "LangFile: C:\\\xC4ir\0x.lng "s}}), LoadResult::Loaded,
          "state=Nor wrap=1 align=1 splash=3 names=1 row=0 adv=1 follow=1 "
@@ -589,9 +592,16 @@ TEST(SettingsLoadTest, DamagedAndOddFiles) {
         {"LangFile line shorter than its key", Edited({{12, "LangFil"}}), LoadResult::Loaded,
          "state=Nor wrap=1 align=1 splash=3 names=1 row=0 adv=1 follow=1 lang= listfont "
          "clear geom=1,800,600,200"},
-        {"a 10 MB LangFile line", Edited({{12, "LangFile:" + tenMegabytes}}), LoadResult::Loaded,
+        {"a LangFile line at the length limit",
+         Edited({{12, "LangFile:" + std::string(kMaxSettingsLineBytes - 9, 'p')}}),
+         LoadResult::Loaded,
          "state=Nor wrap=1 align=1 splash=3 names=1 row=0 adv=1 follow=1 "
-         "lang=<10000000 bytes> listfont clear geom=1,800,600,200"},
+         "lang=<65527 bytes> listfont clear geom=1,800,600,200"},
+        {"a LangFile line one byte longer", Edited({{12, "LangFile:" + std::string(65528, 'p')}}),
+         LoadResult::Defaulted,
+         "state=Nor wrap=1 align=1 splash=3 names=1 row=0 adv=1 follow=1 clear long=12 reset"},
+        {"a too long bookmark is left out", Edited({}, {"1) A", tenMegabytes, "3) C"}),
+         LoadResult::Loaded, head + " sep bm=1) A bm=3) C long=55 geom=1,800,600,200"},
         {"ends after line 1", Truncated(1), LoadResult::Defaulted, "reset"},
         {"ends after the state line, which is not applied", Truncated(3), LoadResult::Defaulted,
          "reset"},
@@ -808,6 +818,182 @@ TEST(SettingsLoadTest, DamagedFileKeepsItsBookmarksInTheRewrite) {
     expected.songListFont = DefaultListFont();
     expected.bookmarks = bookmarks;
     EXPECT_EQ(ReadFile(target.savePath), FormatSettings(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Parsing without a window
+
+std::string Findings(const ParsedSettings& p) {
+    std::string out;
+    for (const SettingsFinding& f : p.findings) {
+        static const char* const names[] = {"cannot-open", "empty",    "damaged",
+                                            "too-long",    "too-many", "read-error"};
+        out += out.empty() ? "" : " ";
+        out += names[static_cast<int>(f.kind)] + std::string("@") + std::to_string(f.line);
+    }
+    return out;
+}
+
+TEST(SettingsParseTest, FindingsNameWhatIsWrongAndWhere) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int linesTaken;
+        std::string findings;
+        std::size_t bookmarks;
+    };
+    const Row rows[] = {
+        {"complete", Edited({}, {"1) A"}), 52, "", 1},
+        {"empty", "", 0, "empty@1", 0},
+        {"ends after line 10: line 11 is missing", Truncated(10), 9, "damaged@11", 0},
+        {"bad alignment", Edited({{6, "TA:X"}}), 5, "damaged@6", 0},
+        {"bad row", Edited({{9, "LSN:?"}}), 8, "damaged@9", 0},
+        {"101 bookmarks", Edited({}, Captions(101)), 52, "too-many@154", 100},
+        {"too long in the fixed part",
+         Edited({{20, "Charset:" + std::string(kMaxSettingsLineBytes, '1')}}), 19,
+         "too-long@20 damaged@20", 0},
+        {"too long bookmark", Edited({}, {std::string(kMaxSettingsLineBytes + 1, 'x'), "2) B"}), 52,
+         "too-long@54", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParsedSettings p = ParseSettings(row.bytes, SettingsSnapshot{});
+        EXPECT_EQ(p.linesTaken, row.linesTaken);
+        EXPECT_EQ(Findings(p), row.findings);
+        EXPECT_EQ(p.values.bookmarks.size(), row.bookmarks);
+        EXPECT_EQ(p.complete(), row.linesTaken == 52);
+    }
+
+    TempDir dir;
+    const ParsedSettings missing = ReadSettingsFile(dir.file("None.dat"), SettingsSnapshot{});
+    ASSERT_EQ(missing.findings.size(), 1u);
+    EXPECT_EQ(missing.findings[0], (SettingsFinding{SettingsFinding::Kind::CannotOpen, 0, ENOENT}));
+    const ParsedSettings directory = ReadSettingsFile(dir.path(), SettingsSnapshot{});
+    EXPECT_EQ(Findings(directory), "read-error@1");
+    EXPECT_EQ(directory.findings[0].error, EISDIR);
+}
+
+// The base file with lines inserted before line `at` (numbered from 1), or
+// with `count` lines from `at` on removed.
+std::vector<std::string> Inserted(int at, const std::vector<std::string>& lines) {
+    std::vector<std::string> out = BaseLines();
+    out.insert(out.begin() + (at - 1), lines.begin(), lines.end());
+    return out;
+}
+std::vector<std::string> Removed(int at, int count) {
+    std::vector<std::string> out = BaseLines();
+    out.erase(out.begin() + (at - 1), out.begin() + (at - 1 + count));
+    return out;
+}
+std::vector<std::string> Replaced(std::vector<std::string> lines, int at, const std::string& text) {
+    lines.at(static_cast<std::size_t>(at - 1)) = text;
+    return lines;
+}
+std::string WithBookmarks(std::vector<std::string> lines, const std::vector<std::string>& extra) {
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return Crlf(lines);
+}
+
+TEST(SettingsParseTest, BookmarksAreExactlyTheLinesAfterTheirTag) {
+    const std::vector<std::string> marks = {"4) First", "", "17) Third"};
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool complete;
+        std::vector<std::string> bookmarks;
+    };
+    const Row rows[] = {
+        {"one line too many in the fixed part", WithBookmarks(Inserted(20, {"Extra:1"}), marks),
+         true, marks},
+        {"one line missing in the fixed part", WithBookmarks(Removed(30, 1), marks), true, marks},
+        {"eight lines missing", WithBookmarks(Removed(14, 8), Captions(9)), true, Captions(9)},
+        {"damaged, one line too many",
+         WithBookmarks(Replaced(Inserted(20, {"Extra:1"}), 6, "TA:X"), marks), false, marks},
+        {"damaged, one line missing", WithBookmarks(Replaced(Removed(30, 1), 7, "SplSec:x"), marks),
+         false, marks},
+        {"damaged by its end, lines missing", WithBookmarks(Removed(14, 30), marks), false, marks},
+        {"damaged, 101 lines after the tag",
+         WithBookmarks(Replaced(Removed(14, 3), 6, "TA:?"), Captions(101)), false, Captions(100)},
+        {"damaged, no tag: nothing",
+         WithBookmarks(Replaced(BaseLines(), 53, "<Bookmarks>"), marks)
+             .substr(0, Truncated(20).size()),
+         false,
+         {}},
+        {"complete, no tag: the lines after line 53",
+         WithBookmarks(Replaced(BaseLines(), 53, "<Bookmarks>"), marks), true, marks},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParsedSettings p = ParseSettings(row.bytes, SettingsSnapshot{});
+        EXPECT_EQ(p.complete(), row.complete) << Findings(p);
+        EXPECT_EQ(p.values.bookmarks, row.bookmarks);
+    }
+
+    // The rewrite of a damaged file with a line too many carries exactly the
+    // bookmarks over.
+    TempDir dir;
+    RecordingTarget target;
+    target.savePath = dir.file("Cantrix.dat");
+    WriteRaw(target.savePath,
+             WithBookmarks(Replaced(Inserted(20, {"Extra:1"}), 9, "LSN:x"), marks));
+    ASSERT_EQ(Name(LoadSettings(target.savePath, target)), Name(LoadResult::Defaulted));
+    const std::optional<std::string> rewritten = ReadFile(target.savePath);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_TRUE(rewritten->ends_with("<bookmarks>\r\n4) First\r\n\r\n17) Third\r\n")) << *rewritten;
+}
+
+TEST(SettingsParseTest, ExtremeNumbersAreKeptAsRead) {
+    const std::string bytes = Edited({{1, "BWW:2147483647"},
+                                      {2, "BWH:2147483647"},
+                                      {4, "SP:-2147483648"},
+                                      {7, "SplSec:99999"},
+                                      {9, "LSN:2147483647"},
+                                      {14, "Size:-1610612736"},
+                                      {19, "Height:-2147483648"},
+                                      {51, "Height:2147483647"}});
+    const ParsedSettings p = ParseSettings(bytes, SettingsSnapshot{});
+    ASSERT_TRUE(p.complete()) << Findings(p);
+    EXPECT_EQ(p.values.width, INT_MAX);
+    EXPECT_EQ(p.values.splitterPosition, INT_MIN);
+    EXPECT_EQ(p.values.splashSeconds, 99999);
+    EXPECT_EQ(p.values.captionFont.height, INT_MIN);
+    EXPECT_EQ(p.values.songListFont.height, INT_MAX);
+    // Written back as they were read.
+    EXPECT_EQ(FormatSettings(p.values), Edited({{1, "BWW:2147483647"},
+                                                {2, "BWH:2147483647"},
+                                                {4, "SP:-2147483648"},
+                                                {7, "SplSec:99999"},
+                                                {9, "LSN:2147483647"},
+                                                {14, "Size:1610612736"},
+                                                {19, "Height:-2147483648"},
+                                                {51, "Height:2147483647"},
+                                                {46, "Size:-1610612735"}}));
+}
+
+TEST(SettingsBoundsTest, DrawingAndWaitingAreBounded) {
+    const std::pair<int, int> heights[] = {
+        {0, 0},        {-11, 11},       {11, 11},        {-2048, 2048},  {2049, 2048},
+        {46341, 2048}, {INT_MAX, 2048}, {INT_MIN, 2048}, {-46341, 2048}, {INT_MIN + 1, 2048},
+    };
+    for (const auto& [height, drawn] : heights) {
+        EXPECT_EQ(DrawnPixelHeight(height), drawn) << height;
+    }
+    const std::pair<int, int> waits[] = {{INT_MIN, 0}, {-1, 0},       {0, 0},
+                                         {1, 1},       {3, 3},        {1000, 1000},
+                                         {1001, 1000}, {99999, 1000}, {INT_MAX, 1000}};
+    for (const auto& [seconds, wait] : waits) {
+        EXPECT_EQ(SplashWaitSeconds(seconds), wait) << seconds;
+    }
+    // Sizes whose pixel height is out of 32 bits, or is -2^31.
+    WinFont f;
+    for (const int points : {INT_MIN, INT_MAX, -1610612736, 1610612736}) {
+        f.setSize(points);
+        EXPECT_LE(f.size(), 1610612736);  // and no overflow on the way (see the sanitizer build)
+    }
+    f.setSize(-1610612736);
+    EXPECT_EQ(f.height, INT_MIN);
+    f.setSize(INT_MAX);
+    EXPECT_EQ(f.height, 1);  // -MulDiv, which gives -1 beyond 32 bits
 }
 
 // ---------------------------------------------------------------------------

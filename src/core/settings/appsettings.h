@@ -6,6 +6,18 @@
 
 namespace cantrix {
 
+// The longest the splash stays at start-up, the most the style dialog
+// offers. `SplashSeconds` keeps any value the settings file holds.
+inline constexpr int kMaxSplashSeconds = 1000;
+
+// The seconds the splash stays for `splashSeconds`: none for 0 or less, at
+// most kMaxSplashSeconds.
+inline constexpr int SplashWaitSeconds(int splashSeconds) {
+    return splashSeconds <= 0                  ? 0
+           : splashSeconds < kMaxSplashSeconds ? splashSeconds
+                                               : kMaxSplashSeconds;
+}
+
 // The user's choices that the main window keeps in memory and the settings
 // file stores.
 struct AppSettings {

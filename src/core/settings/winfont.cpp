@@ -1,5 +1,6 @@
 #include "settings/winfont.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace cantrix {
@@ -19,6 +20,16 @@ int MulDiv(int a, int b, int c) {
         return -1;
     }
     return static_cast<int>(q);
+}
+
+void WinFont::setSize(int points) {
+    const std::int64_t pixels = MulDiv(points, kPixelsPerInch, 72);
+    height = pixels == INT32_MIN ? INT32_MIN : static_cast<int>(-pixels);
+}
+
+int DrawnPixelHeight(int height) {
+    const std::int64_t magnitude = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    return static_cast<int>(std::min<std::int64_t>(magnitude, kMaxFontPixels));
 }
 
 WinFont DefaultListFont() {

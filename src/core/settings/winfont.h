@@ -45,10 +45,21 @@ struct WinFont {
     int charset = kDefaultCharset;
 
     int size() const { return -MulDiv(height, 72, kPixelsPerInch); }
-    void setSize(int points) { height = -MulDiv(points, kPixelsPerInch, 72); }
+    // Any number of points gives some height: a result beyond 32 bits is
+    // -1 (MulDiv), and the one height whose negation has no positive
+    // counterpart stays as it is.
+    void setSize(int points);
 
     bool operator==(const WinFont&) const = default;
 };
+
+// The largest pixel height a font is drawn with. Heights from the settings
+// file are kept as they are, whatever they say; drawing bounds them.
+inline constexpr int kMaxFontPixels = 2048;
+
+// The pixel height to draw a font of `height` with: its magnitude, at most
+// kMaxFontPixels; 0 for a height of 0 (the default size).
+int DrawnPixelHeight(int height);
 
 // The song list's design font: bold, 10 points.
 WinFont DefaultListFont();

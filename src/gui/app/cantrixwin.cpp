@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
+#include <cstdint>
 
 #include "app/splash.h"
 #include "companions/bookmarks.h"
@@ -26,6 +26,9 @@
 namespace cantrix {
 
 namespace {
+
+// The largest outer width or height a window is given: what X11 can map.
+constexpr int kMaxOuterSize = 32767;
 
 struct MenuImageResource {
     const char* name;
@@ -59,15 +62,23 @@ const MenuImageResource kMenuImages[kMenuImageCount] = {
 
 }  // namespace
 
+QPoint CentredTopLeft(const QRect& area, const QSize& outer) {
+    // In 64 bits: the sizes may be anything a settings file holds.
+    const auto centred = [](int start, int extent, int size) {
+        const std::int64_t at = start + (static_cast<std::int64_t>(extent) - size) / 2;
+        // A window larger than the area keeps its top left corner, and so its
+        // title bar, on the screen.
+        return static_cast<int>(std::max<std::int64_t>(at, start));
+    };
+    return {centred(area.x(), area.width(), outer.width()),
+            centred(area.y(), area.height(), outer.height())};
+}
+
 TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(programDir)), ui_(this) {
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
     setOuterSize(MainWindowUi::kClientWidth + MainWindowUi::kFrameWidth,
                  MainWindowUi::kClientHeight + MainWindowUi::kFrameHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
     Timer1.setInterval(1000);
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
@@ -75,6 +86,16 @@ TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(program
     songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
     FormCreate();
+    // The window opens centred at the size the settings gave it.
+    centreOnScreen();
+}
+
+void TCantrixWin::centreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    move(CentredTopLeft(screen->availableGeometry(), QSize(outerWidth(), outerHeight())));
 }
 
 TCantrixWin::~TCantrixWin() {
@@ -94,6 +115,9 @@ int TCantrixWin::outerHeight() const {
 }
 
 void TCantrixWin::setOuterSize(int width, int height) {
+    // Any size that can reach here gives a window the system can make.
+    width = std::clamp(width, MainWindowUi::kFrameWidth, kMaxOuterSize);
+    height = std::clamp(height, MainWindowUi::kFrameHeight, kMaxOuterSize);
     const int bar =
         ui_.MainMenu1->isVisible() ? ui_.MainMenu1->height() : ui_.MainMenu1->sizeHint().height();
     resize(width - MainWindowUi::kFrameWidth, height - MainWindowUi::kFrameHeight + bar);
@@ -173,9 +197,9 @@ void TCantrixWin::FormCreate() {
     UpdateMenuLook();
     library_->ListBox1Click();
 
-    for (int i = 0; i < settings_.SplashSeconds; ++i) {
-        splash_->repaintNow();
-        QThread::msleep(1000);
+    // A program that could not write its settings is ending: no wait then.
+    if (!terminateRequested_) {
+        splash_->stay(settings_.SplashSeconds);
     }
     splash_.reset();
     setFollowPlayer(settings_.FollowPlayer);
@@ -326,12 +350,7 @@ void TCantrixWin::FormResize() {
     u.Label1->setGeometry(u.Bevel2->x(), u.Label1->y(), u.Bevel2->width(), u.Label1->height());
     RefreshVolumeThumb();
     u.Panel1->resize(u.Panel1->width() + dw, u.Panel1->height() + dh);
-    const int listLeft = u.Panel1->contentsRect().left();
-    int listWidth = std::max(MainWindowUi::kSplitterMinSize, u.listWidth());
-    if (listLeft + listWidth + MainWindowUi::kSplitterWidth > u.Panel1->width() - 2) {
-        listWidth = u.Panel1->width() - MainWindowUi::kSplitterWidth - 2;
-    }
-    u.layOutPanel(listWidth);
+    u.layOutPanel(u.boundedListWidth(u.listWidth(), true));
     LastLayoutWidth = w;
     LastLayoutHeight = h;
     u.RichEdit1->viewport()->update();

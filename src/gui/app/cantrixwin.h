@@ -9,6 +9,7 @@
 
 #include "app/mainwindowui.h"
 #include "settings/appsettings.h"
+#include "settings/settingsfile.h"
 
 namespace cantrix {
 
@@ -39,6 +40,10 @@ struct SecondaryWindows {
     TStyleChangeWin* StyleChangeWin = nullptr;
     TWinampHookWin* WinampHookWin = nullptr;
 };
+
+// The top left corner that centres a window of `outer` size on `area`; a
+// window larger than the area starts at the area's top left corner.
+QPoint CentredTopLeft(const QRect& area, const QSize& outer);
 
 // The main window. Its creation loads everything while the splash shows; its
 // first showing applies the interface language; its destruction saves the
@@ -119,8 +124,12 @@ private:
     void FormCreate();
     void FormDestroy();
     void loadPictures();
+    // Centres the window on the screen at its current outer size.
+    void centreOnScreen();
     void wireHandlers();
     void LoadSettings();
+    // What SaveSettings writes: the window's state as it stands.
+    SettingsSnapshot currentSettings() const;
     bool SaveSettings();
     bool ResetSettings();
     void Define1Click();

@@ -1,6 +1,9 @@
 // The main window's side of the settings file: what loading applies and
 // what saving collects.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/cantrixwin.h"
 #include "companions/bookmarks.h"
 #include "library/songlibrary.h"
@@ -19,9 +22,7 @@ class MainSettingsTarget : public SettingsTarget {
 public:
     explicit MainSettingsTarget(TCantrixWin& w) : w_(w) {}
 
-    int currentWidth() const override { return w_.outerWidth(); }
-    int currentHeight() const override { return w_.outerHeight(); }
-    int currentSplitterPosition() const override { return w_.ui_.splitterPosition(); }
+    SettingsSnapshot current() const override { return w_.currentSettings(); }
     void setWindowState(WindowState state) override {
         w_.setWindowState(state == WindowState::Maximized ? Qt::WindowMaximized
                                                           : Qt::WindowNoState);
@@ -38,27 +39,34 @@ public:
     void setAdvancedMenus(bool on) override { w_.settings_.AdvancedMenus = on; }
     void setFollowPlayer(bool on) override { w_.settings_.FollowPlayer = on; }
     void setLangFile(const std::string& path) override { w_.settings_.LangFile = path; }
-    WinFont& pageFont(int which) override {
-        switch (which) {
-            case 0:
-                return w_.settings_.CaptionFont;
-            case 1:
-                return w_.settings_.AuthorsFont;
-            case 2:
-                return w_.settings_.AlbumFont;
-            default:
-                return w_.settings_.TextFont;
-        }
+    void setPageFont(int which, const WinFont& font) override {
+        WinFont* fonts[] = {&w_.settings_.CaptionFont, &w_.settings_.AuthorsFont,
+                            &w_.settings_.AlbumFont, &w_.settings_.TextFont};
+        *fonts[std::clamp(which, 0, 3)] = font;
     }
     void setSongListFont(const WinFont& font) override {
         w_.ui_.ListBox1->setListFont(font);
         w_.bookmarks_->refreshCaptions();
     }
-    void clearBookmarks() override { w_.bookmarks_->clear(); }
-    void addBookmarkSeparator() override { w_.bookmarks_->addSeparator(); }
-    void addBookmark(const std::string& caption) override { w_.bookmarks_->addBookmark(caption); }
+    void setBookmarks(const std::vector<std::string>& captions) override {
+        w_.bookmarks_->clear();
+        if (captions.empty()) {
+            return;
+        }
+        w_.bookmarks_->addSeparator();
+        for (const std::string& caption : captions) {
+            w_.bookmarks_->addBookmark(caption);
+        }
+    }
     void tooManyBookmarks() override {
         ShowPlainMessage(&w_, QStringLiteral("Sorry, but you can't make more bookmarks"));
+    }
+    void lineTooLong(int line) override {
+        ShowPlainMessage(&w_, QStringLiteral("Line %1 of the settings file %2 is longer than %3 "
+                                             "bytes; it was not read.")
+                                  .arg(line)
+                                  .arg(QLatin1String(kSettingsFileName))
+                                  .arg(kMaxSettingsLineBytes));
     }
     bool resetSettings() override { return w_.ResetSettings(); }
     void reportReadError(int error) override { ShowReadError(&w_, error); }
@@ -66,8 +74,11 @@ public:
         if (normalState && !w_.isMaximized()) {
             w_.setOuterSize(width, height);
         }
+        // The list takes the width that brings the splitter back to its place;
+        // a window that opens maximised bounds it when it grows.
         const int listLeft = w_.ui_.Panel1->contentsRect().left();
-        w_.ui_.layOutPanel(splitterPosition - listLeft);
+        w_.ui_.layOutPanel(w_.ui_.boundedListWidth(
+            static_cast<std::int64_t>(splitterPosition) - listLeft, normalState));
     }
 
 private:
@@ -79,21 +90,14 @@ void TCantrixWin::LoadSettings() {
     cantrix::LoadSettings(ProgramDir_ + kSettingsFileName, target);
 }
 
-bool TCantrixWin::SaveSettings() {
+SettingsSnapshot TCantrixWin::currentSettings() const {
     SettingsSnapshot s;
-    // A maximised window keeps the size it is restored to.
-    const bool maximized = isMaximized();
-    s.width = maximized ? normalGeometry().width() + MainWindowUi::kFrameWidth : outerWidth();
-    s.height =
-        maximized ? normalGeometry().height() - ui_.MainMenu1->height() + MainWindowUi::kFrameHeight
-                  : outerHeight();
-    if (maximized && (s.width < kMinWindowWidth || s.height < kMinWindowHeight)) {
-        s.width = outerWidth();
-        s.height = outerHeight();
-    }
-    s.state = isMinimized() ? WindowState::Minimized
-              : maximized   ? WindowState::Maximized
-                            : WindowState::Normal;
+    // The outer size as the window has it, maximised or not.
+    s.width = outerWidth();
+    s.height = outerHeight();
+    s.state = isMinimized()   ? WindowState::Minimized
+              : isMaximized() ? WindowState::Maximized
+                              : WindowState::Normal;
     s.splitterPosition = ui_.splitterPosition();
     s.wordWrap = ui_.RichEdit1->wordWrap();
     s.textAlign = settings_.TextAlign;
@@ -102,10 +106,6 @@ bool TCantrixWin::SaveSettings() {
     s.selectedRow = ui_.ListBox1->selectedRow();
     s.advancedMenus = settings_.AdvancedMenus;
     s.followPlayer = settings_.FollowPlayer;
-    // A language file under the program directory is kept relative to it.
-    if (settings_.LangFile.compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
-        settings_.LangFile.erase(0, ProgramDir_.size());
-    }
     s.langFile = settings_.LangFile;
     s.captionFont = settings_.CaptionFont;
     s.authorsFont = settings_.AuthorsFont;
@@ -113,7 +113,15 @@ bool TCantrixWin::SaveSettings() {
     s.textFont = settings_.TextFont;
     s.songListFont = ui_.ListBox1->listFont();
     s.bookmarks = bookmarks_->captions();
-    if (!SaveSettingsFile(ProgramDir_ + kSettingsFileName, FormatSettings(s))) {
+    return s;
+}
+
+bool TCantrixWin::SaveSettings() {
+    // A language file under the program directory is kept relative to it.
+    if (settings_.LangFile.compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
+        settings_.LangFile.erase(0, ProgramDir_.size());
+    }
+    if (!SaveSettingsFile(ProgramDir_ + kSettingsFileName, FormatSettings(currentSettings()))) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
         // The settings are written only while loading and at exit: the
         // program ends before its loop starts, or is ending already.

@@ -1,6 +1,7 @@
 #include "app/mainwindowui.h"
 
 #include <QMainWindow>
+#include <algorithm>
 
 #include "lang/interfacetable.h"
 
@@ -227,12 +228,22 @@ void MainWindowUi::applyTexts(const LanguageSlice& t) {
 }
 
 void MainWindowUi::layOutPanel(int listWidth) {
+    listWidth = std::clamp(listWidth, 0, kMaxListWidth);
     const QRect inner = Panel1->contentsRect();
     ListBox1->setGeometry(inner.left(), inner.top(), listWidth, inner.height());
     Splitter1->setGeometry(inner.left() + listWidth, inner.top(), kSplitterWidth, inner.height());
     const int pageLeft = inner.left() + listWidth + kSplitterWidth;
     RichEdit1->setGeometry(pageLeft, inner.top(), std::max(0, inner.right() + 1 - pageLeft),
                            inner.height());
+}
+
+int MainWindowUi::boundedListWidth(std::int64_t listWidth, bool fitPanel) const {
+    std::int64_t width = std::clamp<std::int64_t>(listWidth, kSplitterMinSize, kMaxListWidth);
+    const std::int64_t listLeft = Panel1->contentsRect().left();
+    if (fitPanel && listLeft + width + kSplitterWidth > Panel1->width() - 2) {
+        width = Panel1->width() - kSplitterWidth - 2;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(width, 0, kMaxListWidth));
 }
 
 void MainWindowUi::applyMenuImages() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdint>
 #include <vector>
 
 #include "app/panelsplitter.h"
@@ -68,10 +69,17 @@ public:
 
     // Puts the main window's texts of the language file into its controls.
     void applyTexts(const LanguageSlice& texts);
+    // The widest a list may be made whatever its panel: beyond any screen,
+    // and far from the ends of int for the layout's sums.
+    static constexpr int kMaxListWidth = 1 << 20;
 
     // Places the song list, the splitter and the page inside Panel1 for a
-    // list of the given width.
+    // list of the given width (taken within 0 .. kMaxListWidth).
     void layOutPanel(int listWidth);
+    // A list width as the layout allows it: at least the splitter's minimum
+    // size, and, when `fitPanel`, no wider than leaves the splitter inside
+    // Panel1 (panel width - splitter width - 2).
+    int boundedListWidth(std::int64_t listWidth, bool fitPanel) const;
     int listWidth() const { return ListBox1->width(); }
     // The splitter's left edge inside Panel1.
     int splitterPosition() const { return Splitter1->x(); }

@@ -5,13 +5,39 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "platform/jpeg.h"
 #include "platform/qtfont.h"
+#include "settings/appsettings.h"
 #include "widgets/messagebox.h"
 
 namespace cantrix {
+
+namespace {
+
+class RealClock : public SplashClock {
+public:
+    void sleep(int milliseconds) override {
+        QThread::msleep(static_cast<unsigned long>(std::max(0, milliseconds)));
+    }
+};
+
+SplashClock* injectedClock = nullptr;
+
+SplashClock& Clock() {
+    static RealClock real;
+    return injectedClock != nullptr ? *injectedClock : real;
+}
+
+}  // namespace
+
+SplashClock* SetSplashClock(SplashClock* clock) {
+    return std::exchange(injectedClock, clock);
+}
 
 TSplash::TSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -41,6 +67,13 @@ void TSplash::showNow() {
 
 void TSplash::repaintNow() {
     repaint();
+}
+
+void TSplash::stay(int seconds) {
+    for (int i = 0; i < SplashWaitSeconds(seconds); ++i) {
+        repaintNow();
+        Clock().sleep(1000);
+    }
 }
 
 void TSplash::paintEvent(QPaintEvent*) {

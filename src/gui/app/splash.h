@@ -5,6 +5,19 @@
 
 namespace cantrix {
 
+// What the splash waits with. The program sleeps on the real clock; a test
+// puts one in that only counts.
+class SplashClock {
+public:
+    virtual ~SplashClock() = default;
+    // Blocks the calling thread for `milliseconds`, handling no events.
+    virtual void sleep(int milliseconds) = 0;
+};
+
+// The clock every splash waits with from now on; nullptr brings back the real
+// one. Returns the one it replaces (nullptr for the real one).
+SplashClock* SetSplashClock(SplashClock* clock);
+
 // The start-up picture: no border, 500 x 313, centred, shown while the main
 // window loads.
 class TSplash : public QWidget {
@@ -14,6 +27,9 @@ public:
     void showNow();
     // Paints the picture at once, without handling any other event.
     void repaintNow();
+    // The wait at the end of start-up: SplashWaitSeconds(seconds) times, a
+    // repaint and a second's sleep, with no events handled meanwhile.
+    void stay(int seconds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
