@@ -1,18 +1,16 @@
 // Fuzzes the lyrics database readers: any bytes, read from memory and from a
 // file through a small buffer, must give the same title index, album order
-// and records, and the readers' promises must hold.
-
-#include <unistd.h>
+// and records, and the readers' promises must hold. The file lives in memory.
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/albumgrouptable.h"
 #include "library/textsdb.h"
+#include "memfile.h"
 
 namespace {
 
@@ -22,19 +20,14 @@ void require(bool condition) {
     }
 }
 
-std::string scratchPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/textsdb_fuzz." + std::to_string(getpid());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cantrix;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    static const std::string path = scratchPath();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(size));
+    static fuzz::MemFile scratch("textsdb_fuzz");
+    scratch.write(bytes);
+    const std::string path = scratch.path();
     const std::size_t buffer = 1 + (size > 0 ? data[0] % 64 : 0);
 
     LineReader memory = LineReader::fromBytes(bytes);
