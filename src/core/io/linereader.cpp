@@ -1,10 +1,12 @@
 #include "io/linereader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +23,13 @@ LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes
     }
     r.fd_ = fd;
     r.open_ = true;
+    // A small file needs no more than its size (and one byte to see its end):
+    // a language file does not take a buffer made for the lyrics database.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<std::uint64_t>(st.st_size) < bufferBytes) {
+        bufferBytes = static_cast<std::size_t>(st.st_size) + 1;
+    }
     r.capacity_ = std::max<std::size_t>(1, bufferBytes);
     r.storage_ = std::make_unique_for_overwrite<char[]>(r.capacity_);
     r.data_ = r.storage_.get();
