@@ -36,6 +36,6 @@ for source in fuzz/*_fuzz.cpp; do
     echo "$name failed; the input is in build-fuzz/fuzz/artifacts/" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
 done
 echo "All tests passed."
