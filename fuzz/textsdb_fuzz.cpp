@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,15 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAlbumOrder(f2, titles.titles, kAlbumGroupTable, albumsFromFile);
     require(albums == albumsFromFile);
 
-    for (int song : {0, 1, 2, static_cast<int>(titles.titles.size())}) {
-        std::vector<std::string> a, b;
+    // Every record read checks its lines; one of them, chosen by the input,
+    // is read from the file as well (each file read costs system calls).
+    const int songs[] = {0, 1, 2, static_cast<int>(titles.titles.size())};
+    const std::size_t fromFileToo = size > 0 ? (data[0] >> 6) : 0;
+    for (std::size_t k = 0; k < std::size(songs); ++k) {
+        std::vector<std::string> a;
         LineReader m3 = LineReader::fromBytes(bytes);
-        LineReader f3 = LineReader::openFile(path, buffer);
-        ReadSongRecord(m3, song, a);
-        ReadSongRecord(f3, song, b);
-        require(a == b);
+        ReadSongRecord(m3, songs[k], a);
         for (const std::string& line : a) {
             require(line != "-" && line.find('\r') == std::string::npos);
+        }
+        if (k == fromFileToo) {
+            std::vector<std::string> b;
+            LineReader f3 = LineReader::openFile(path, buffer);
+            ReadSongRecord(f3, songs[k], b);
+            require(a == b);
         }
     }
     return 0;
