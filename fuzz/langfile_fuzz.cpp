@@ -1,13 +1,10 @@
 // Feeds arbitrary bytes to the language file reader, in memory and through a
 // TLang over a file, and checks what every language file must give: texts of
 // two characters or more, none a comment, no CR, and a ring cursor that never
-// leaves the texts.
-
-#include <unistd.h>
+// leaves the texts. The file lives in memory.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,6 +12,7 @@
 
 #include "io/linereader.h"
 #include "lang/langfile.h"
+#include "memfile.h"
 
 namespace {
 
@@ -34,36 +32,6 @@ void Check(bool ok) {
     }
 }
 
-const std::string& ScratchDir() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/";
-    }();
-    return dir;
-}
-
-const std::string& ScratchName() {
-    static const std::string name = "cantrix_langfile_fuzz_" + std::to_string(getpid()) + ".lng";
-    return name;
-}
-
-void RemoveScratch() {
-    std::remove((ScratchDir() + ScratchName()).c_str());
-}
-
-bool WriteScratch(std::string_view bytes) {
-    const std::string path = ScratchDir() + ScratchName();
-    // Registered after the names exist, so it runs before they are destroyed.
-    static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
-    (void)cleanupRegistered;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,11 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(text.find('\r') == std::string::npos);
     }
 
-    if (!WriteScratch(bytes)) {
-        return 0;
-    }
+    static cantrix::fuzz::MemFile scratch("langfile_fuzz");
+    scratch.write(bytes);
     NoRecovery recovery;
-    cantrix::TLang lang(ScratchDir(), ScratchName(), recovery);
+    cantrix::TLang lang(cantrix::fuzz::MemFile::dir(), scratch.name(), recovery);
     lang.Load();
     Check(!lang.Failed());
     Check(lang.Lines() == parsed.texts);

@@ -1,6 +1,7 @@
-// Fuzzes the text search: the block scan over bytes (small and large blocks)
-// and the line reader form must both give what the plain reading of the
-// search rules gives, for any file, text, start and case table.
+// Fuzzes the text search: the block scan over bytes (small and large blocks),
+// the same scan over a file (in memory) and the line reader form must all give
+// what the plain reading of the search rules gives, for any file, text, start
+// and case table.
 //
 // Input: flags, text length, start song, start position (2 bytes), block
 // size, two table changes (4 bytes), then the text and the file.
@@ -15,6 +16,7 @@
 
 #include "io/linereader.h"
 #include "library/search.h"
+#include "memfile.h"
 #include "search_reference.h"
 
 namespace {
@@ -69,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(got == expected)) {
             std::abort();
         }
+    }
+    static cantrix::fuzz::MemFile scratch("search_fuzz");
+    scratch.write(file);
+    got = {};
+    got.result = cantrix::FindTextInFile(scratch.path(), s, startSong, startPosition, matchCase,
+                                         upper, got.found, got.match, buffer);
+    if (!(got == expected)) {
+        std::abort();
     }
     return 0;
 }

@@ -1,18 +1,17 @@
 // Fuzzes the lyrics database readers: any bytes, read from memory and from a
 // file through a small buffer, must give the same title index, album order
-// and records, and the readers' promises must hold.
-
-#include <unistd.h>
+// and records, and the readers' promises must hold. The file lives in memory.
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/albumgrouptable.h"
 #include "library/textsdb.h"
+#include "memfile.h"
 
 namespace {
 
@@ -22,19 +21,14 @@ void require(bool condition) {
     }
 }
 
-std::string scratchPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/textsdb_fuzz." + std::to_string(getpid());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cantrix;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    static const std::string path = scratchPath();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(size));
+    static fuzz::MemFile scratch("textsdb_fuzz");
+    scratch.write(bytes);
+    const std::string path = scratch.path();
     const std::size_t buffer = 1 + (size > 0 ? data[0] % 64 : 0);
 
     LineReader memory = LineReader::fromBytes(bytes);
@@ -60,15 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAlbumOrder(f2, titles, kAlbumGroupTable, albumsFromFile);
     require(albums == albumsFromFile);
 
-    for (int song : {0, 1, 2, static_cast<int>(titles.size())}) {
-        std::vector<std::string> a, b;
+    // Every record read checks its lines; one of them, chosen by the input,
+    // is read from the file as well (each file read costs system calls).
+    const int songs[] = {0, 1, 2, static_cast<int>(titles.size())};
+    const std::size_t fromFileToo = size > 0 ? (data[0] >> 6) : 0;
+    for (std::size_t k = 0; k < std::size(songs); ++k) {
+        std::vector<std::string> a;
         LineReader m3 = LineReader::fromBytes(bytes);
-        LineReader f3 = LineReader::openFile(path, buffer);
-        ReadSongRecord(m3, song, a);
-        ReadSongRecord(f3, song, b);
-        require(a == b);
+        ReadSongRecord(m3, songs[k], a);
         for (const std::string& line : a) {
             require(line != "-" && line.find('\r') == std::string::npos);
+        }
+        if (k == fromFileToo) {
+            std::vector<std::string> b;
+            LineReader f3 = LineReader::openFile(path, buffer);
+            ReadSongRecord(f3, songs[k], b);
+            require(a == b);
         }
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "io/filereader.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,6 +59,14 @@ std::ptrdiff_t FileReader::read(char* into, std::size_t size) {
             return -1;
         }
     }
+}
+
+long long FileReader::regularFileSize() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        return -1;
+    }
+    return static_cast<long long>(st.st_size);
 }
 
 }  // namespace cantrix

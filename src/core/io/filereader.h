@@ -25,6 +25,9 @@ public:
     // The errno of the failed open or of the last failed read; 0 when none.
     int error() const { return error_; }
 
+    // The size of a regular file; -1 for anything else or when unknown.
+    long long regularFileSize() const;
+
     // Reads up to `size` bytes into `into`. Returns how many came (0 at the
     // end of the file), or -1 when the read failed (then `error()` tells).
     std::ptrdiff_t read(char* into, std::size_t size);

@@ -1,6 +1,7 @@
 #include "io/linereader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -29,6 +30,12 @@ LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes
         return r;
     }
     r.open_ = true;
+    // A small file needs no more than its size (and one byte to see its end):
+    // a language file does not take a buffer made for the lyrics database.
+    const long long size = r.file_.regularFileSize();
+    if (size >= 0 && static_cast<std::uint64_t>(size) < bufferBytes) {
+        bufferBytes = static_cast<std::size_t>(size) + 1;
+    }
     r.allocate(bufferBytes, lineCap);
     return r;
 }
