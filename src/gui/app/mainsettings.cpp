@@ -76,7 +76,7 @@ private:
 
 void TCantrixWin::LoadSettings() {
     MainSettingsTarget target(*this);
-    cantrix::LoadSettings(ProgramDir_ + kSettingsFileName, target);
+    cantrix::LoadSettings(SettingsDir_ + kSettingsFileName, target);
 }
 
 bool TCantrixWin::SaveSettings() {
@@ -113,7 +113,7 @@ bool TCantrixWin::SaveSettings() {
     s.textFont = settings_.TextFont;
     s.songListFont = ui_.ListBox1->listFont();
     s.bookmarks = bookmarks_->captions();
-    if (!SaveSettingsFile(ProgramDir_ + kSettingsFileName, FormatSettings(s))) {
+    if (!SaveSettingsFile(SettingsDir_ + kSettingsFileName, FormatSettings(s))) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
         // The settings are written only while loading and at exit: the
         // program ends before its loop starts, or is ending already.
