@@ -18,7 +18,7 @@ test_packages=(
   xclip                               # the X clipboard
   libreoffice-writer-nogui pandoc     # independent RTF readers
   python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
-  dpkg-dev desktop-file-utils appstream lintian  # the Debian package and its checks
+  dpkg-dev file desktop-file-utils appstream lintian  # the Debian package and its checks
 )
 
 case "${1:-run}" in

@@ -90,6 +90,12 @@ def start_installed(xs, home, extra_env=None):
     return proc, main
 
 
+def light_share(image, box):
+    region = image.crop(box).convert("L")
+    values = list(region.getdata())
+    return sum(1 for v in values if v > 190) / max(1, len(values))
+
+
 def read_lines(path):
     with open(path, "rb") as f:
         return f.read().split(b"\r\n")
@@ -107,8 +113,15 @@ def run_installed(xs, out_dir):
         top = y + 30
         list_text = dark_pixels(shot, (x + 4, top, x + 150, top + 250))
         page_text = dark_pixels(shot, (x + 175, top, x + 420, top + 250))
-        check(list_text > 300, f"the song list shows the bundled songs ({list_text} text pixels)")
-        check(page_text > 300, f"a song page is shown ({page_text} text pixels)")
+        # Text on a light background: the window itself, not the dark root
+        # window or a message in front of it.
+        list_light = light_share(shot, (x + 4, top, x + 150, top + 250))
+        page_light = light_share(shot, (x + 175, top, x + 420, top + 250))
+        check(list_text > 300 and list_light > 0.6,
+              f"the song list shows the bundled songs ({list_text} text pixels, "
+              f"{list_light:.0%} light)")
+        check(page_text > 300 and page_light > 0.6,
+              f"a song page is shown ({page_text} text pixels, {page_light:.0%} light)")
         code = close(xs, proc, main)
         check(code == 0, f"the Exit button ends the program (exit code {code})")
         check(os.path.isfile(settings), "the settings file is in ~/.config/cantrix/")
