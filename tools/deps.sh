@@ -16,9 +16,13 @@ test_packages=(
   clang                               # libFuzzer targets
   xvfb xauth openbox xdotool x11-utils  # the real X server for end-to-end tests
   imagemagick python3 python3-pil     # screenshots and their checks
-  qt6-base-dev libjpeg62-turbo-dev libx11-dev
-  libfluidsynth-dev libasound2-dev    # melodies and the system volume
-  libasound2-plugins timgm6mb-soundfont pulseaudio
+  python3-mido midicsv                # independent MIDI readers
+  pulseaudio-utils sox fluidsynth     # recording and measuring the sound made
+  cups cups-filters printer-driver-cups-pdf poppler-utils  # printing to a PDF printer
+  xclip                               # the X clipboard
+  libreoffice-writer-nogui pandoc     # independent RTF readers
+  python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
+  dpkg-dev file desktop-file-utils appstream lintian  # the Debian package and its checks
 )
 
 case "${1:-run}" in

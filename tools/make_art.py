@@ -4,6 +4,7 @@
 Usage: /usr/bin/python3 tools/make_art.py [output-directory]
 
 The output directory defaults to resources/ beside this tools/ folder.
+The icons for the desktop go to icons/ in the output directory.
 Everything is drawn from code with Pillow; the only inputs are the
 fonts of the Debian packages fonts-urw-base35 and fonts-dejavu-core.
 All randomness comes from fixed seeds, so running the script again
@@ -600,8 +601,13 @@ BOOKMARK_BUTTONS = [
 # Application icon
 
 
-def make_icon():
-    p = Pen(64, 64)
+ICON_SIZES = (48, 128, 256)
+
+
+def make_icon(size=64):
+    """The program's picture; drawn on a 64-unit grid, supersampled enough
+    for any larger size."""
+    p = Pen(64, 64, SUPERSAMPLE * max(1, -(-size // 64)))
     shadow = p.layer()
     shadow.rrect(3, 4, 62, 63, 13, (0, 0, 0, 90))
     shadow.img = shadow.img.filter(ImageFilter.GaussianBlur(1.5 * p.ss))
@@ -627,7 +633,10 @@ def make_icon():
     note.poly(oval_points(29.8, 42.2, 6.2, 4.4, -22), PAPER)
     note.outline_under(RED_DARK, 1.0)
     p.over(note)
-    return p.shrink()
+    if size == 64:
+        return p.shrink()
+    small = p.img.convert("RGBa").resize((size, size), Image.BOX)
+    return small.convert("RGBA")
 
 
 # ---------------------------------------------------------------------------
@@ -1294,6 +1303,10 @@ def main():
         make_glyph(draw, (32, 32)).save(put(name + ".bmp"), "BMP")
 
     make_icon().save(put("cantrix.png"), "PNG")
+    # The desktop's icons in the hicolor theme's sizes.
+    os.makedirs(put("icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        make_icon(size).save(put(os.path.join("icons", f"cantrix-{size}.png")), "PNG")
     print("pictures written to", out)
 
 

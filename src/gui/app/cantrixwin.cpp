@@ -74,7 +74,10 @@ QPoint CentredTopLeft(const QRect& area, const QSize& outer) {
             centred(area.y(), area.height(), outer.height())};
 }
 
-TCantrixWin::TCantrixWin(std::string programDir) : ProgramDir_(std::move(programDir)), ui_(this) {
+TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
+    : ProgramDir_(std::move(programDir)),
+      SettingsDir_(settingsDir.empty() ? ProgramDir_ : std::move(settingsDir)),
+      ui_(this) {
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
     setOuterSize(MainWindowUi::kClientWidth + MainWindowUi::kFrameWidth,

@@ -53,8 +53,9 @@ class TCantrixWin : public QMainWindow {
     Q_OBJECT
 public:
     // `programDir` is the directory every data file is read from, ending
-    // with '/'.
-    explicit TCantrixWin(std::string programDir);
+    // with '/'; the settings file is kept in `settingsDir` (also ending with
+    // '/'), which defaults to `programDir`.
+    explicit TCantrixWin(std::string programDir, std::string settingsDir = {});
     ~TCantrixWin() override;
 
     void setSecondaryWindows(const SecondaryWindows& windows);
@@ -137,6 +138,8 @@ private:
     friend class MainSettingsTarget;
 
     std::string ProgramDir_;
+    // Where "Cantrix.dat" is read and written.
+    std::string SettingsDir_;
     MainWindowUi ui_;
     AppSettings settings_;
     std::unique_ptr<SongLibrary> library_;

@@ -1,10 +1,17 @@
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 #include "app/firstpaint.h"
 #include "app/programwindows.h"
 #include "platform/qtfont.h"
 #include "settings/winfont.h"
+#include "shell/programlayout.h"
+
+#ifndef CANTRIX_DATA_FROM_BIN
+// The installed data folder relative to the installed executable's folder.
+#define CANTRIX_DATA_FROM_BIN "../share/cantrix"
+#endif
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,12 +22,14 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(cantrix::ToQFont(cantrix::WinFont{}));
     app.setQuitOnLastWindowClosed(false);
 
-    // Everything is read from the executable's own directory.
-    QString dir = QApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/'))) {
-        dir += QLatin1Char('/');
-    }
-    cantrix::ProgramWindows windows(QFile::encodeName(dir).toStdString());
+    // Run from its own directory, the program reads and writes there;
+    // installed, it reads the shared data folder and keeps the settings in
+    // the user's configuration folder.
+    const cantrix::ProgramPaths paths = cantrix::FindProgramPaths(
+        QFile::encodeName(QApplication::applicationDirPath()).toStdString(), CANTRIX_DATA_FROM_BIN,
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .toStdString());
+    cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir);
     cantrix::TCantrixWin& main = windows.main();
     QObject::connect(&main, &cantrix::TCantrixWin::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -87,7 +87,7 @@ private:
 
 void TCantrixWin::LoadSettings() {
     MainSettingsTarget target(*this);
-    cantrix::LoadSettings(ProgramDir_ + kSettingsFileName, target);
+    cantrix::LoadSettings(SettingsDir_ + kSettingsFileName, target);
 }
 
 SettingsSnapshot TCantrixWin::currentSettings() const {
@@ -121,7 +121,7 @@ bool TCantrixWin::SaveSettings() {
     if (settings_.LangFile.compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
         settings_.LangFile.erase(0, ProgramDir_.size());
     }
-    if (!SaveSettingsFile(ProgramDir_ + kSettingsFileName, FormatSettings(currentSettings()))) {
+    if (!SaveSettingsFile(SettingsDir_ + kSettingsFileName, FormatSettings(currentSettings()))) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
         // The settings are written only while loading and at exit: the
         // program ends before its loop starts, or is ending already.

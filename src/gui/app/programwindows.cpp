@@ -10,8 +10,8 @@
 
 namespace cantrix {
 
-ProgramWindows::ProgramWindows(const std::string& programDir)
-    : main_(std::make_unique<TCantrixWin>(programDir)) {
+ProgramWindows::ProgramWindows(const std::string& programDir, const std::string& settingsDir)
+    : main_(std::make_unique<TCantrixWin>(programDir, settingsDir)) {
     TCantrixWin* w = main_.get();
     const QStringList& messages = w->messageTexts();
     findWin_ = std::make_unique<TCantrixFindWin>(w, w->library(), w->settings(), messages);

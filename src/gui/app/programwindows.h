@@ -13,7 +13,8 @@ namespace cantrix {
 // window, which saves the settings, goes last.
 class ProgramWindows {
 public:
-    explicit ProgramWindows(const std::string& programDir);
+    // `settingsDir` empty: the settings file lives in `programDir`.
+    explicit ProgramWindows(const std::string& programDir, const std::string& settingsDir = {});
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
