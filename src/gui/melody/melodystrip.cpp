@@ -291,11 +291,14 @@ void MelodyStrip::AudioMixer1ControlChange() {
 bool MelodyStrip::eventFilter(QObject* watched, QEvent* event) {
     const bool seek = watched == ui_.SpeedButton7;
     const bool volume = watched == ui_.SpeedButton8;
-    if (seek || volume) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                            type == QEvent::MouseButtonRelease;
+    if ((seek || volume) && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const auto x = [mouse] { return static_cast<int>(mouse->position().x()); };
         const auto y = [mouse] { return static_cast<int>(mouse->position().y()); };
-        switch (event->type()) {
+        switch (type) {
             case QEvent::MouseButtonPress:
                 if (seek && mouse->button() == Qt::LeftButton) {
                     seekHeld_ = true;
