@@ -8,9 +8,9 @@
 #include "companions/albumtable.h"
 #include "companions/songinfowin.h"
 #include "library/songlistview.h"
-#include "widgets/radiogroup.h"
 #include "platform/jpeg.h"
 #include "testsupport.h"
+#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

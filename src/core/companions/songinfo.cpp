@@ -63,8 +63,7 @@ SongInfoLines ReadSongInfoLines(LineReader& in, int songNumber) {
 }
 
 SongInfoView ComputeSongInfo(const std::optional<std::string_view>& entry,
-                             const TitleStore& titleIndex,
-                             const std::string& textsPath) {
+                             const TitleStore& titleIndex, const std::string& textsPath) {
     SongInfoView view;
     if (!entry) {
         view.albumLine = std::string();

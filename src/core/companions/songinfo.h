@@ -56,7 +56,6 @@ struct SongInfoView {
 // nullopt) the window shows no title and no lines, and the cover of an
 // unknown album.
 SongInfoView ComputeSongInfo(const std::optional<std::string_view>& entry,
-                             const TitleStore& titleIndex,
-                             const std::string& textsPath);
+                             const TitleStore& titleIndex, const std::string& textsPath);
 
 }  // namespace cantrix

@@ -180,8 +180,8 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     const int lh = length(header);
     page.setPage(std::move(lines), {{0, lh, settings_.CaptionFont},
                                     {lh + 1, 8, settings_.AlbumFont},
-                                    {clamped(static_cast<long long>(lh) + 8),
-                                     clamped(songsLength), settings_.TextFont}});
+                                    {clamped(static_cast<long long>(lh) + 8), clamped(songsLength),
+                                     settings_.TextFont}});
     finishPage(wrap);
 }
 
