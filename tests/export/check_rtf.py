@@ -44,7 +44,7 @@ def encoding(charset):
     return "cp1251" if charset == 204 else "cp1252"
 
 
-def spec_of(cp, paragraphs):
+def description_of(cp, paragraphs):
     lines = [f"C {cp}"]
     for align, runs in paragraphs:
         lines.append(f"P {align}")
@@ -150,7 +150,7 @@ def main():
     files = []
     for name, (cp, paragraphs) in CASES.items():
         rtf = os.path.join(args.out, name + ".rtf")
-        data = subprocess.run([args.writer], input=spec_of(cp, paragraphs).encode(),
+        data = subprocess.run([args.writer], input=description_of(cp, paragraphs).encode(),
                               capture_output=True, check=True).stdout
         with open(rtf, "wb") as f:
             f.write(data)
