@@ -422,7 +422,10 @@ def startup_boxes_over_splash(xs, program_dir, out_dir):
             proc.kill()
 
 
-def main():
+def run_scenarios(scenarios, what):
+    """Runs each scenario(xs, program_dir, out_dir) on one X session with a
+    window manager, from the command line's --program-dir and --out; returns
+    the exit code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program-dir", required=True)
     parser.add_argument("--out", required=True)
@@ -430,17 +433,20 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     xs = XSession()
     try:
-        first_start(xs, args.program_dir, args.out)
-        choices_survive_a_restart(xs, args.program_dir, args.out)
-        languages_and_search(xs, args.program_dir, args.out)
-        startup_boxes_over_splash(xs, args.program_dir, args.out)
+        for scenario in scenarios:
+            scenario(xs, args.program_dir, args.out)
     finally:
         xs.close()
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed")
         return 1
-    print("All end-to-end checks passed")
+    print(f"All {what} checks passed")
     return 0
+
+
+def main():
+    return run_scenarios([first_start, choices_survive_a_restart, languages_and_search,
+                          startup_boxes_over_splash], "end-to-end")
 
 
 if __name__ == "__main__":

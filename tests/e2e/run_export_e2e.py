@@ -8,7 +8,6 @@ PDF back; copies the whole page and a selection through the page's pop-up
 menu and reads the clipboard back with xclip.
 """
 
-import argparse
 import glob
 import os
 import pwd
@@ -19,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import FAILURES, XSession, check, close, copy_program, edit_settings, start  # noqa: E402
+from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
 
 JOB_TITLE = "The Cantrix from Tallowmere Software (https://tallowmere.example/)"
 
@@ -165,21 +164,7 @@ def print_and_copy(xs, program_dir, out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    xs = XSession()
-    try:
-        print_and_copy(xs, args.program_dir, args.out)
-    finally:
-        xs.close()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("All print and copy checks passed")
-    return 0
+    return run_scenarios([print_and_copy], "print and copy")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@ real X server with openbox: a stand-in player window (class "winamp") and a
 stand-in MPRIS player on a private session bus show titles; the follower
 window offers the matching songs once a second."""
 
-import argparse
 import os
 import subprocess
 import sys
@@ -13,7 +12,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from run_e2e import FAILURES, XSession, check, close, copy_program, edit_settings, settings_of, start  # noqa: E402
+from run_e2e import check, close, copy_program, edit_settings, settings_of, start, run_scenarios  # noqa: E402
 
 SUPPORT = os.path.join(os.path.dirname(HERE), "support")
 FOLLOWER_SIZE = (354, 151)
@@ -183,22 +182,7 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    xs = XSession()
-    try:
-        follows_a_player_window(xs, args.program_dir, args.out)
-        follows_an_mpris_player(xs, args.program_dir, args.out)
-    finally:
-        xs.close()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("All follower checks passed")
-    return 0
+    return run_scenarios([follows_a_player_window, follows_an_mpris_player], "follower")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,6 @@ with the main window's "Song Info" button, checks its size, its red title and
 the cover against the picture file, keeps a screenshot, and closes it again.
 """
 
-import argparse
 import os
 import sys
 import tempfile
@@ -15,7 +14,7 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import FAILURES, XSession, check, close, copy_program, edit_settings, start  # noqa: E402
+from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # Song 67, "Glass Highway", whose album line is "Album: GLASS HIGHWAY": row 66
@@ -70,21 +69,7 @@ def song_info_window(xs, program_dir, out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    xs = XSession()
-    try:
-        song_info_window(xs, args.program_dir, args.out)
-    finally:
-        xs.close()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("All song info checks passed")
-    return 0
+    return run_scenarios([song_info_window], "song info")
 
 
 if __name__ == "__main__":
