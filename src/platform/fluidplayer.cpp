@@ -37,13 +37,22 @@ struct FluidPlayer::Engine {
     fluid_audio_driver_t* driver = nullptr;
     fluid_player_t* player = nullptr;
 
+    // The audio thread runs the player's timer inside the synth: the driver
+    // goes first, so that nothing it renders can reach a deleted player.
+    void closeDriver() {
+        if (driver != nullptr) {
+            delete_fluid_audio_driver(driver);  // joins the audio thread
+            driver = nullptr;
+        }
+    }
+
     ~Engine() {
         if (player != nullptr) {
             fluid_player_stop(player);
-            delete_fluid_player(player);
         }
-        if (driver != nullptr) {
-            delete_fluid_audio_driver(driver);
+        closeDriver();
+        if (player != nullptr) {
+            delete_fluid_player(player);
         }
         if (synth != nullptr) {
             delete_fluid_synth(synth);
@@ -118,7 +127,7 @@ void FluidPlayer::Close() {
 }
 
 bool FluidPlayer::startEngine() {
-    if (engine_ && engine_->driver != nullptr) {
+    if (engine_) {
         return true;
     }
     std::string soundFont;
@@ -146,20 +155,24 @@ bool FluidPlayer::startEngine() {
                      .arg(QString::fromStdString(soundFont));
         return false;
     }
-    for (const std::string& driver : drivers_) {
-        fluid_settings_setstr(engine->settings, "audio.driver", driver.c_str());
-        engine->driver = new_fluid_audio_driver(engine->settings, engine->synth);
-        if (engine->driver != nullptr) {
-            driverName_ = driver;
-            break;
-        }
-    }
-    if (engine->driver == nullptr) {
-        error_ = QStringLiteral("No audio output could be opened.");
-        return false;
-    }
     engine_ = std::move(engine);
     return true;
+}
+
+bool FluidPlayer::openDriver() {
+    if (engine_->driver != nullptr) {
+        return true;
+    }
+    for (const std::string& driver : drivers_) {
+        fluid_settings_setstr(engine_->settings, "audio.driver", driver.c_str());
+        engine_->driver = new_fluid_audio_driver(engine_->settings, engine_->synth);
+        if (engine_->driver != nullptr) {
+            driverName_ = driver;
+            return true;
+        }
+    }
+    error_ = QStringLiteral("No audio output could be opened.");
+    return false;
 }
 
 bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
@@ -176,12 +189,20 @@ bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
                           static_cast<int>(std::min<std::uint32_t>(fromTick, INT_MAX)));
     }
     fluid_player_play(engine_->player);
+    // The driver starts rendering only now, with the player complete.
+    if (!openDriver()) {
+        dropPlayer();
+        return false;
+    }
     return true;
 }
 
 void FluidPlayer::dropPlayer() {
     if (engine_ && engine_->player != nullptr) {
         fluid_player_stop(engine_->player);
+        // A render in flight may still be inside the player's callback; the
+        // audio thread is joined before the player goes.
+        engine_->closeDriver();
         delete_fluid_player(engine_->player);
         engine_->player = nullptr;
         fluid_synth_all_sounds_off(engine_->synth, -1);

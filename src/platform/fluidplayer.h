@@ -49,6 +49,7 @@ public:
 private:
     struct Engine;
     bool startEngine();
+    bool openDriver();
     bool startPlayer(std::uint32_t fromTick);
     void dropPlayer();
     std::uint32_t currentTick() const;
