@@ -66,12 +66,12 @@ TEST(InfoWin, ControlsAndTexts) {
         const char* name;
         QRect place;
     } places[] = {
-        {"TileImage1", {0, 0, 560, 281}},     {"Image1", {6, 6, 135, 124}},
-        {"Label1", {278, 7, 126, 21}},        {"Label2", {144, 33, 413, 35}},
-        {"Label3", {144, 67, 413, 47}},       {"Label5", {144, 116, 413, 53}},
-        {"SpeedButton3", {6, 133, 65, 35}},   {"SpeedButton4", {76, 133, 65, 35}},
-        {"Label7", {6, 169, 553, 50}},        {"Label6", {6, 220, 549, 16}},
-        {"Label4", {5, 235, 552, 16}},        {"SpeedButton2", {6, 250, 337, 28}},
+        {"TileImage1", {0, 0, 560, 281}},      {"Image1", {6, 6, 135, 124}},
+        {"Label1", {278, 7, 126, 21}},         {"Label2", {144, 33, 413, 35}},
+        {"Label3", {144, 67, 413, 47}},        {"Label5", {144, 116, 413, 53}},
+        {"SpeedButton3", {6, 133, 65, 35}},    {"SpeedButton4", {76, 133, 65, 35}},
+        {"Label7", {6, 169, 553, 50}},         {"Label6", {6, 220, 549, 16}},
+        {"Label4", {5, 235, 552, 16}},         {"SpeedButton2", {6, 250, 337, 28}},
         {"SpeedButton1", {347, 250, 210, 28}},
     };
     for (const auto& c : places) {
@@ -229,8 +229,7 @@ TEST(InfoWin, TheSpriteIsDrawnAndMirroredWhenMovingLeft) {
         EXPECT_EQ(about.spriteBitmap(), picture);
         const auto [s, o] = SpritePixelsAt(now, picture, {t.x, 100});
         EXPECT_EQ(s, o);
-        const auto [wrong, all] =
-            SpritePixelsAt(now, t.unmirrored ? mirrored : stored, {t.x, 100});
+        const auto [wrong, all] = SpritePixelsAt(now, t.unmirrored ? mirrored : stored, {t.x, 100});
         EXPECT_LT(wrong, all * 3 / 4);
     }
     // Stopped: the window shows what it showed before the sprite came.

@@ -113,14 +113,12 @@ TInfoWin::TInfoWin(QWidget* owner, SpriteRandom* random)
     Label7->setWordWrap(true);
     Label6 = label(c, "Label6", QRect(6, 220, 549, 16), 11, Qt::AlignHCenter | Qt::AlignTop);
     Label6->setText(latin(kMakerCopyright));
-    Label4 =
-        label(c, "Label4", QRect(5, 235, 552, 16), 11, Qt::AlignHCenter | Qt::AlignTop, true);
+    Label4 = label(c, "Label4", QRect(5, 235, 552, 16), 11, Qt::AlignHCenter | Qt::AlignTop, true);
     Label4->setText(QStringLiteral(
         "Visit our web site for updates of this program and for our other products!"));
     SpeedButton2 = button(c, "SpeedButton2", QStringLiteral("Go to our official web site"), "AWEB",
                           QRect(6, 250, 337, 28));
-    SpeedButton1 =
-        button(c, "SpeedButton1", QStringLiteral("OK"), "AOK", QRect(347, 250, 210, 28));
+    SpeedButton1 = button(c, "SpeedButton1", QStringLiteral("OK"), "AOK", QRect(347, 250, 210, 28));
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setParent(this);
     Timer1.setInterval(100);
@@ -164,8 +162,7 @@ SpriteArea TInfoWin::area() const {
 }
 
 QRect TInfoWin::spriteRect() const {
-    return QRect(Animation.SpriteX, Animation.SpriteY, SpriteBitmap.width(),
-                 SpriteBitmap.height());
+    return QRect(Animation.SpriteX, Animation.SpriteY, SpriteBitmap.width(), SpriteBitmap.height());
 }
 
 void TInfoWin::keyPressEvent(QKeyEvent* event) {
@@ -179,7 +176,8 @@ void TInfoWin::keyPressEvent(QKeyEvent* event) {
 
 void TInfoWin::FormKeyPress(const QString& typed) {
     const QByteArray bytes = typed.toUtf8();
-    if (!Animation.KeyTyped(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+    if (!Animation.KeyTyped(
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
         return;
     }
     QImage sprite = LoadBitmapResource(QStringLiteral("ZORBLET"));
