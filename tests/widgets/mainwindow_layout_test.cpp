@@ -99,7 +99,10 @@ TEST(MainWindowLayout, EachSizePlacesEveryControlByItsRule) {
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        w.setOuterSize(c.width, c.height);
+        // As the window manager resizes it: one resize of the window, one
+        // layout.
+        const int bar = Control(&w, "MainMenu1")->height();
+        w.resize(c.width - 8, c.height - 46 + bar);
         QTest::qWait(10);
         EXPECT_EQ(w.outerWidth(), std::max(c.width, 447));
         EXPECT_EQ(w.outerHeight(), std::max(c.height, 300));
