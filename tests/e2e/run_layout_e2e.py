@@ -278,7 +278,8 @@ def high_density_screen(xs, home, out_dir):
     set_screen_dpi(xs, None)
     (normal, at96), (dense, at192) = pictures
     pictures[1][1].save(os.path.join(out_dir, "main-192dpi.png"))
-    check(dense[2:] == normal[2:], f"at 192 dpi the window keeps its size ({dense[2]} x {dense[3]})")
+    check(dense[2:] == normal[2:] and dense[2] == DESIGN_CLIENT[0],
+          f"at 192 dpi the window keeps its size ({dense[2]} x {dense[3]})")
     if dense[2:] == normal[2:]:
         difference = ImageChops.difference(at96.convert("RGB"), at192.convert("RGB")).getbbox()
         check(difference is None,
