@@ -14,6 +14,16 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    // The windows are laid out in pixels and keep their size and look
+    // whatever the screen's pixel density: no scaling, and the style's
+    // metrics (scroll bars, check marks) at 96 dots per inch. A user may
+    // still ask otherwise explicitly.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+    if (!qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        qputenv("QT_FONT_DPI", "96");
+    }
     QApplication app(argc, argv);
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Cantrix"));
