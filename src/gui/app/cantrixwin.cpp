@@ -3,14 +3,17 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "app/splash.h"
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
 #include "companions/playerfollower.h"
 #include "companions/songinfowin.h"
+#include "export/maker.h"
 #include "export/songexport.h"
 #include "lang/langdialogs.h"
 #include "lang/langfile.h"
@@ -18,9 +21,11 @@
 #include "library/songlibrary.h"
 #include "melody/melodystrip.h"
 #include "platform/bitmaps.h"
+#include "platform/desktoplinks.h"
 #include "platform/jpeg.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
+#include "shell/helpwin.h"
 #include "widgets/messagebox.h"
 
 namespace cantrix {
@@ -88,6 +93,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     ui_.TileImage1->installEventFilter(this);
     songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
+    wireHelpCommands();
     FormCreate();
     // The window opens centred at the size the settings gave it.
     centreOnScreen();
@@ -380,5 +386,69 @@ bool TCantrixWin::InitVolumeControl() {
 }
 
 void TCantrixWin::UpdateMenuLook() {}
+
+void TCantrixWin::wireHelpCommands() {
+    connect(ui_.EnglishHelp1, &QAction::triggered, this, [this] { EnglishHelp1Click(); });
+    connect(ui_.Help2, &QAction::triggered, this, [this] { Help2Click(); });
+    connect(ui_.GotoofficialWebsite1, &QAction::triggered, this,
+            [this] { GotoofficialWebsite1Click(); });
+    connect(ui_.forum1, &QAction::triggered, this, [this] { forum1Click(); });
+    connect(ui_.EngForum1, &QAction::triggered, this, [this] { EngForum1Click(); });
+    connect(ui_.Mailtoauthors1, &QAction::triggered, this, [this] { Mailtoauthors1Click(); });
+    // F1 anywhere in this window asks for help; a shortcut takes the key
+    // before any control sees it.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("FormHelpShortcut"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { FormHelp(); });
+}
+
+void TCantrixWin::FormHelp() {
+    openHelpFile(HelpBookForLanguage(LanguageName));
+}
+
+void TCantrixWin::openHelpFile(HelpBook book, QWidget* owner) {
+    const std::string_view name = HelpFileName(book);
+    HelpReadResult read = ReadHelpFile(ProgramDir_ + std::string(name));
+    if (!read.ok()) {
+        QString reason = QString::fromLatin1(HelpErrorText(read.error).data());
+        if (read.systemError != 0) {
+            reason += QStringLiteral(" (") +
+                      QString::fromLocal8Bit(std::strerror(read.systemError)) + QStringLiteral(")");
+        }
+        if (read.line != 0) {
+            reason += QStringLiteral(" in line %1").arg(read.line);
+        }
+        ShowErrorMessage(
+            owner != nullptr ? owner : this,
+            QStringLiteral("The help file \"%1\" cannot be shown: %2.")
+                .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                     reason));
+        return;
+    }
+    if (!helpWin_) {
+        helpWin_ = std::make_unique<THelpWin>();
+    }
+    helpWin_->showDocument(std::move(read.document));
+    helpWin_->show();
+    helpWin_->raise();
+    helpWin_->activateWindow();
+}
+
+void TCantrixWin::GotoofficialWebsite1Click() {
+    OpenAddress(kMakerWebSite);
+}
+
+void TCantrixWin::forum1Click() {
+    OpenAddress(kMakerForum);
+}
+
+void TCantrixWin::EngForum1Click() {
+    OpenAddress(kMakerEngForum);
+}
+
+void TCantrixWin::Mailtoauthors1Click() {
+    OpenAddress("mailto:" + std::string(kMakerSupportMail) + std::string(kMakerMailQuery));
+}
 
 }  // namespace cantrix
