@@ -60,6 +60,7 @@ def inspect_package(deb):
 def inspect_installed():
     for path in (EXECUTABLE, f"{DATA_DIR}/Texts.lrb", f"{DATA_DIR}/Lang/English.lng",
                  f"{DATA_DIR}/Lang/Russian.lng", f"{DATA_DIR}/installed-layout",
+                 f"{DATA_DIR}/ENGCANTRIX.HLP", f"{DATA_DIR}/RUSCANTRIX.HLP",
                  "/usr/share/icons/hicolor/48x48/apps/cantrix.png",
                  "/usr/share/icons/hicolor/128x128/apps/cantrix.png",
                  "/usr/share/icons/hicolor/256x256/apps/cantrix.png",

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QTest>
 #include <deque>
 
@@ -95,16 +94,7 @@ TEST(InfoWin, ControlsAndTexts) {
     EXPECT_EQ(Control<QAbstractButton>(p.about, "SpeedButton2")->text(),
               QStringLiteral("Go to our official web site"));
 
-    QSignalSpy web(p.about, &TInfoWin::webSiteRequested);
-    QSignalSpy english(p.about, &TInfoWin::englishHelpRequested);
-    QSignalSpy russian(p.about, &TInfoWin::russianHelpRequested);
-    for (const char* name : {"SpeedButton2", "SpeedButton3", "SpeedButton4"}) {
-        Control<QAbstractButton>(p.about, name)->click();
-    }
-    EXPECT_EQ(web.count(), 1);
-    EXPECT_EQ(english.count(), 1);
-    EXPECT_EQ(russian.count(), 1);
-
+    // What the web and help buttons open is tested with the help commands.
     p.ok()->click();
     EXPECT_FALSE(p.about->isVisible());
     EXPECT_TRUE(p.main->isEnabled());

@@ -3,14 +3,17 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "app/splash.h"
 #include "companions/bookmarks.h"
 #include "companions/bookmarkswin.h"
 #include "companions/playerfollower.h"
 #include "companions/songinfowin.h"
+#include "export/maker.h"
 #include "export/songexport.h"
 #include "lang/langdialogs.h"
 #include "lang/langfile.h"
@@ -18,9 +21,11 @@
 #include "library/songlibrary.h"
 #include "melody/melodystrip.h"
 #include "platform/bitmaps.h"
+#include "platform/desktoplinks.h"
 #include "platform/jpeg.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
+#include "shell/helpwin.h"
 #include "shell/infowin.h"
 #include "widgets/messagebox.h"
 
@@ -89,6 +94,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     ui_.TileImage1->installEventFilter(this);
     songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
+    wireHelpCommands();
     FormCreate();
     // The window opens centred at the size the settings gave it.
     centreOnScreen();
@@ -108,6 +114,14 @@ TCantrixWin::~TCantrixWin() {
 
 void TCantrixWin::setSecondaryWindows(const SecondaryWindows& windows) {
     windows_ = windows;
+    if (TInfoWin* about = windows_.InfoWin; about != nullptr) {
+        // The About window's web and help buttons run the help menu's commands.
+        connect(about, &TInfoWin::webSiteRequested, this, [this] { GotoofficialWebsite1Click(); });
+        connect(about, &TInfoWin::englishHelpRequested, this,
+                [this, about] { openHelpFile(HelpBook::English, about); });
+        connect(about, &TInfoWin::russianHelpRequested, this,
+                [this, about] { openHelpFile(HelpBook::Russian, about); });
+    }
 }
 
 int TCantrixWin::outerWidth() const {
@@ -387,6 +401,70 @@ void TCantrixWin::About1Click() {
     if (windows_.InfoWin != nullptr && isEnabled()) {
         windows_.InfoWin->openModal();
     }
+}
+
+void TCantrixWin::wireHelpCommands() {
+    connect(ui_.EnglishHelp1, &QAction::triggered, this, [this] { EnglishHelp1Click(); });
+    connect(ui_.Help2, &QAction::triggered, this, [this] { Help2Click(); });
+    connect(ui_.GotoofficialWebsite1, &QAction::triggered, this,
+            [this] { GotoofficialWebsite1Click(); });
+    connect(ui_.forum1, &QAction::triggered, this, [this] { forum1Click(); });
+    connect(ui_.EngForum1, &QAction::triggered, this, [this] { EngForum1Click(); });
+    connect(ui_.Mailtoauthors1, &QAction::triggered, this, [this] { Mailtoauthors1Click(); });
+    // F1 anywhere in this window asks for help; a shortcut takes the key
+    // before any control sees it.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("FormHelpShortcut"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { FormHelp(); });
+}
+
+void TCantrixWin::FormHelp() {
+    openHelpFile(HelpBookForLanguage(LanguageName));
+}
+
+void TCantrixWin::openHelpFile(HelpBook book, QWidget* owner) {
+    const std::string_view name = HelpFileName(book);
+    HelpReadResult read = ReadHelpFile(ProgramDir_ + std::string(name));
+    if (!read.ok()) {
+        QString reason = QString::fromLatin1(HelpErrorText(read.error).data());
+        if (read.systemError != 0) {
+            reason += QStringLiteral(" (") +
+                      QString::fromLocal8Bit(std::strerror(read.systemError)) + QStringLiteral(")");
+        }
+        if (read.line != 0) {
+            reason += QStringLiteral(" in line %1").arg(read.line);
+        }
+        ShowErrorMessage(
+            owner != nullptr ? owner : this,
+            QStringLiteral("The help file \"%1\" cannot be shown: %2.")
+                .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                     reason));
+        return;
+    }
+    if (!helpWin_) {
+        helpWin_ = std::make_unique<THelpWin>();
+    }
+    helpWin_->showDocument(std::move(read.document));
+    helpWin_->show();
+    helpWin_->raise();
+    helpWin_->activateWindow();
+}
+
+void TCantrixWin::GotoofficialWebsite1Click() {
+    OpenAddress(kMakerWebSite);
+}
+
+void TCantrixWin::forum1Click() {
+    OpenAddress(kMakerForum);
+}
+
+void TCantrixWin::EngForum1Click() {
+    OpenAddress(kMakerEngForum);
+}
+
+void TCantrixWin::Mailtoauthors1Click() {
+    OpenAddress("mailto:" + std::string(kMakerSupportMail) + std::string(kMakerMailQuery));
 }
 
 }  // namespace cantrix

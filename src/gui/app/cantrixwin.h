@@ -10,6 +10,7 @@
 #include "app/mainwindowui.h"
 #include "settings/appsettings.h"
 #include "settings/settingsfile.h"
+#include "shell/helpfile.h"
 
 namespace cantrix {
 
@@ -29,6 +30,7 @@ class TInfoWin;
 class TStyleChangeWin;
 class TWinampHookWin;
 class LanguageSlice;
+class THelpWin;
 
 // The six secondary windows, created after the main window; they live until
 // the program ends.
@@ -112,6 +114,21 @@ public:
     // "&About": disables this window and shows the About window.
     void About1Click();
 
+    // Help and the maker's addresses. Opens `book` from the program directory
+    // in the help window, at its contents page; a book that cannot be read
+    // is reported in an error box over `owner` (this window when null).
+    void openHelpFile(HelpBook book, QWidget* owner = nullptr);
+    // The help window; null until a book was first opened.
+    THelpWin* helpWindow() const { return helpWin_.get(); }
+    // F1: the help book of the interface language.
+    void FormHelp();
+    void EnglishHelp1Click() { openHelpFile(HelpBook::English); }
+    void Help2Click() { openHelpFile(HelpBook::Russian); }
+    void GotoofficialWebsite1Click();
+    void forum1Click();
+    void EngForum1Click();
+    void Mailtoauthors1Click();
+
 signals:
     // The window was closed: the program is to end.
     void closed();
@@ -163,6 +180,9 @@ private:
     int LastLayoutWidth = 0;
     int LastLayoutHeight = 0;
     int MenuBarRight = 0;
+    // Help: the F1 key and the help menu's commands.
+    void wireHelpCommands();
+    std::unique_ptr<THelpWin> helpWin_;
 };
 
 }  // namespace cantrix

@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""The help window of the real program under a real X server.
+
+F1 in the main window opens the help book of the interface language at its
+contents page: the English book with English, the Russian one, decoded from
+code page 1251, with Russian. Each is kept as a screenshot, and closing the
+help window leaves the program running.
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import (check, close, copy_program, dark_pixels, edit_settings,  # noqa: E402
+                     run_scenarios, settings_of, start)
+
+
+def open_help_with_f1(xs, main, title, shot_path):
+    xs.run("xdotool", "windowactivate", "--sync", main)
+    xs.run("xdotool", "key", "--window", main, "F1")
+    help_window = xs.wait_window(title, 10)
+    if not check(help_window is not None, f"F1 opens the help window \"{title[1:-1]}\""):
+        return None
+    time.sleep(0.8)
+    xs.run("import", "-window", help_window, shot_path)
+    shot = Image.open(shot_path).convert("RGB")
+    width, height = shot.size
+    check(width >= 400 and height >= 300, f"the help window is {width} x {height}")
+    text = dark_pixels(shot, (width // 3, 40, width - 20, height - 20))
+    check(text > 500, f"the contents page is shown ({text} text pixels)")
+    return help_window
+
+
+def help_in_both_languages(xs, program_dir, out_dir):
+    print("Help window", flush=True)
+    xs.release_keys()
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        close(xs, proc, main)
+        edit_settings(home, line_6=b"SplSec:0")
+
+        proc, main = start(xs, home)
+        help_window = open_help_with_f1(xs, main, "^The Cantrix Help$",
+                                        os.path.join(out_dir, "help-english.png"))
+        if help_window is not None:
+            xs.run("xdotool", "windowactivate", "--sync", help_window)
+            xs.run("xdotool", "key", "alt+F4")
+            time.sleep(0.5)
+            check(not xs.windows(name_regex="^The Cantrix Help$"), "the help window closes")
+            check(proc.poll() is None, "the program runs on after the help window closed")
+        close(xs, proc, main)
+
+        lang_line = next(i for i, line in enumerate(settings_of(home))
+                         if line.startswith(b"LangFile:"))
+        edit_settings(home, **{f"line_{lang_line}": b"LangFile:Lang\\Russian.lng"})
+        proc, main = start(xs, home)
+        help_window = open_help_with_f1(xs, main, "^Справка The Cantrix$",
+                                        os.path.join(out_dir, "help-russian.png"))
+        if help_window is not None:
+            xs.screenshot(os.path.join(out_dir, "help-russian-screen.png"))
+        close(xs, proc, main)
+
+
+def main():
+    return run_scenarios([help_in_both_languages], "help")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
