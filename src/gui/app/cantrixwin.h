@@ -10,6 +10,7 @@
 #include "app/mainwindowui.h"
 #include "settings/appsettings.h"
 #include "settings/settingsfile.h"
+#include "shell/menupainter.h"
 
 namespace cantrix {
 
@@ -95,6 +96,11 @@ public:
     void RefreshVolumeThumb();
     bool InitVolumeControl();
     void UpdateMenuLook();
+    // Whether the off-screen picture of the owner-drawn menus exists.
+    bool menuBitmapExists() const { return MenuBitmap != nullptr; }
+    // Draws one item of the owner-drawn menus.
+    void BcCustomDrawModule1DrawMenuItem(QPainter& ACanvas, QImage* pixels,
+                                         const MenuItemToDraw& AMenuItem);
     void SpeedButton3Click() { close(); }
     // The commands that open the search window: they disable this window
     // and show the search window.
@@ -161,6 +167,9 @@ private:
     int LastLayoutWidth = 0;
     int LastLayoutHeight = 0;
     int MenuBarRight = 0;
+    // The off-screen picture the menus' gradients are painted in; it exists
+    // exactly while the menus are owner-drawn.
+    std::unique_ptr<QImage> MenuBitmap;
 };
 
 }  // namespace cantrix
