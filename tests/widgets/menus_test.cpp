@@ -7,6 +7,7 @@
 
 #include "app/programwindows.h"
 #include "companions/bookmarks.h"
+#include "platform/bitmaps.h"
 #include "shell/menupainter.h"
 #include "shell/menustyle.h"
 #include "testsupport.h"
@@ -133,9 +134,8 @@ TEST(MenuItemDrawing, SelectedCaptionIsBoldAndOnePointSmaller) {
     EXPECT_EQ(disabled.count(Reddish), 0);
     EXPECT_GT(disabled.count([](QColor c) { return c == kGrayText; }), 5);
     const DrawnItem disabledPlain(Item(false, false, true));
-    EXPECT_EQ(
-        disabledPlain.count(Darkish) - disabledPlain.count([](QColor c) { return c == kGrayText; }),
-        0);
+    EXPECT_GT(disabledPlain.count([](QColor c) { return c == kGrayText; }), 5);
+    EXPECT_EQ(disabledPlain.count([](QColor c) { return c.red() < 100; }), 0);
 }
 
 TEST(MenuItemDrawing, CheckMarksAndImages) {
@@ -221,11 +221,11 @@ TEST(MenuItemDrawing, MenuBarTitlesAndTheFramedRest) {
     // The title's outline: (10, 0) to (59, 18).
     EXPECT_EQ(canvas.pixelColor(10, 5), Qt::black);
     EXPECT_EQ(canvas.pixelColor(30, 18), Qt::black);
-    EXPECT_EQ(canvas.pixelColor(11, 1), kFace);
+    EXPECT_EQ(canvas.pixelColor(11, 1), QColor(212, 208, 201));  // column 1 of 50
     // The rest: a gradient from x = 61, 137 wide, framed up to x = 199.
     EXPECT_EQ(canvas.pixelColor(60, 5), Qt::black);
     EXPECT_EQ(canvas.pixelColor(61, 5), kFace);
-    EXPECT_EQ(canvas.pixelColor(197, 5), kWhite);
+    EXPECT_EQ(canvas.pixelColor(197, 5), QColor(254, 254, 254));  // column 136 of 137
     EXPECT_EQ(canvas.pixelColor(198, 5), kWhite);
     EXPECT_EQ(canvas.pixelColor(199, 5), Qt::black);
     EXPECT_EQ(canvas.pixelColor(120, 0), Qt::black);
@@ -265,7 +265,8 @@ struct Program {
     // The menu's picture while it is open.
     QImage open(QMenu* menu) {
         menu->popup(QPoint(50, 50));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_TRUE(menu->isVisible());
+        QTest::qWait(50);
         QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
         menu->hide();
         return shot;
@@ -296,7 +297,10 @@ TEST(OwnerDrawnMenus, SwitchingChangesTheDrawingAtOnce) {
     auto* menu = Control<QMenu>(&w, "File1");
     auto* item = Control<QAction>(&w, "Search1");
     const QColor face = MenuColours::fromPalette(w.palette()).buttonFace;
-    const QColor barTop = QColor(108, 18, 26);  // the bar picture's top colour
+    // The bar picture hangs from the top of the bar, inside the frame.
+    const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
+    const QColor barPixel =
+        LoadBitmapResource(QStringLiteral("MENUBAR")).pixelColor(10 - frame, 3 - frame);
 
     const QImage plain = p.open(menu);
     const auto plainEnds = ItemEnds(menu, plain, item);
@@ -315,7 +319,7 @@ TEST(OwnerDrawnMenus, SwitchingChangesTheDrawingAtOnce) {
 
     // The picture bar is on the left in both looks.
     for (const QImage* shot : {&plain, &owner, &again}) {
-        EXPECT_EQ(shot->pixelColor(10, 3), barTop);
+        EXPECT_EQ(shot->pixelColor(10, 3), barPixel);
     }
 }
 

@@ -184,9 +184,10 @@ void BarMenuStyle::drawBar(QPainter* painter, const QWidget* menu) const {
     const QRect bar(frame, frame, barWidth(), menu->height() - 2 * frame);
     painter->save();
     painter->setClipRect(bar, Qt::IntersectClip);
-    // Above the picture the bar keeps the colour of the picture's top.
-    painter->fillRect(bar, barPicture_.toImage().pixelColor(0, 0));
-    painter->drawPixmap(bar.left(), bar.bottom() + 1 - barPicture_.height(), barPicture_);
+    // The picture hangs from the bar's top; below it the bar keeps the
+    // colour of the picture's bottom.
+    painter->fillRect(bar, barPicture_.toImage().pixelColor(0, barPicture_.height() - 1));
+    painter->drawPixmap(bar.topLeft(), barPicture_);
     if (!barCaption_.isEmpty()) {
         painter->setFont(barCaptionFont());
         painter->setPen(Qt::white);

@@ -9,6 +9,7 @@
 #include "shell/menupainter.h"
 
 class QMenu;
+class QStyleOptionMenuItem;
 
 namespace cantrix {
 
