@@ -17,7 +17,6 @@ constexpr int kCaptionBottomGap = 6;
 // The owner-drawn items' heights.
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 7;
-constexpr int kBarItemHeight = 19;
 
 // An item's caption without the shortcut text after a tab.
 QString CaptionOf(const QStyleOptionMenuItem& item) {
@@ -112,8 +111,14 @@ QSize BarMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
         return QSize(25 + text + 16, std::max(kItemHeight, QFontMetrics(item->font).height() + 4));
     }
     if (type == CT_MenuBarItem) {
-        return QSize(CaptionWidth(item->font, CaptionOf(*item)) + 14,
-                     std::max(kBarItemHeight, QFontMetrics(item->font).height() + 4));
+        // The bar keeps the height it has in the plain look, where margins
+        // and a panel frame surround the titles, so that switching looks
+        // leaves the window's client area as it is.
+        const int plainHeight =
+            QProxyStyle::sizeFromContents(type, option, size, widget).height() +
+            2 * (QProxyStyle::pixelMetric(PM_MenuBarVMargin, nullptr, widget) +
+                 QProxyStyle::pixelMetric(PM_MenuBarPanelWidth, nullptr, widget));
+        return QSize(CaptionWidth(item->font, CaptionOf(*item)) + 14, plainHeight);
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
