@@ -25,6 +25,10 @@ def near(colour, expected, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
+def red_pixels(image, box):
+    return sum(1 for r, g, b in image.crop(box).getdata() if r > 200 and g < 90 and b < 90)
+
+
 def open_song_menu(xs, main):
     """Clicks the "Song" title; returns the menu's window and geometry."""
     before = set(xs.windows(class_name="Cantrix"))
@@ -53,7 +57,6 @@ def menu_look(xs, program_dir, out_dir, advanced):
         proc, main = start(xs, home)
         if not check(main is not None, "the main window appears again"):
             return
-        x, y, width, height = xs.geometry(main)
         menu, geometry = open_song_menu(xs, main)
         if not check(menu is not None, f"a click on \"Song\" opens its menu ({name})"):
             close(xs, proc, main)
@@ -71,17 +74,52 @@ def menu_look(xs, program_dir, out_dir, advanced):
         row = my + 12
         left = shot.getpixel((mx + 44, row))
         right = shot.getpixel((mx + mw - 4, row))
-        rest = shot.getpixel((x + width - 1, y + 9))
+        # The menu bar's right end, on a picture of the main window alone.
+        path = os.path.join(out_dir, f"main-window-{name}.png")
+        xs.run("import", "-window", main, path)
+        window_shot = Image.open(path).convert("RGB")
+        rest = [window_shot.getpixel((xx, 9)) for xx in range(window_shot.width - 3,
+                                                               window_shot.width)]
         if advanced:
             check(sum(left) < sum(right) and near(right, (255, 255, 255), 12),
                   f"the item runs from the button face to white ({left} .. {right})")
-            check(rest == (0, 0, 0), f"the rest of the menu bar is framed to the edge ({rest})")
+            check(rest[2] == (0, 0, 0) and near(rest[0], (255, 255, 255), 12),
+                  f"the rest of the menu bar is framed to the edge ({rest})")
         else:
             check(not (sum(left) < sum(right) - 30),
                   f"the plain items have no gradient ({left} .. {right})")
-            check(rest != (0, 0, 0), f"the plain menu bar has no frame ({rest})")
+            check(rest[2] != (0, 0, 0), f"the plain menu bar has no frame ({rest})")
+        # The first item under the mouse: red and bold when owner-drawn.
+        xs.run("xdotool", "mousemove", str(mx + 90), str(my + 12))
+        time.sleep(0.5)
+        shot = xs.screenshot(os.path.join(out_dir, f"song-menu-{name}-selected.png"))
+        red = red_pixels(shot, (mx + 44, my + 1, mx + mw - 2, my + 22))
+        if advanced:
+            check(red > 40, f"the selected item's caption is red ({red} red pixels)")
+        else:
+            check(red == 0, f"the plain selected item has no red caption ({red} red pixels)")
         xs.run("xdotool", "key", "Escape")
         time.sleep(0.3)
+        xs.run("xdotool", "key", "Escape")
+        time.sleep(0.3)
+
+        # The page's menu: its copy command is disabled with nothing selected,
+        # and selected under the mouse it stays gray.
+        xs.run("xdotool", "mousemove", "--window", main, "300", "150", "click", "3")
+        time.sleep(0.8)
+        page_menu = [w for w in xs.windows(class_name="Cantrix") if w != main]
+        page_menu = [w for w in page_menu if (xs.geometry(w) or (0, 0, 0, 0))[2] > 40]
+        if check(page_menu, f"a right click on the page opens its menu ({name})"):
+            px, py, pw, ph = xs.geometry(page_menu[-1])
+            xs.run("xdotool", "mousemove", str(px + 90), str(py + 12))
+            time.sleep(0.5)
+            shot = xs.screenshot(os.path.join(out_dir, f"page-menu-{name}.png"))
+            bar = shot.getpixel((px + 10, py + 4))
+            check(near(bar, BAR_TOP), f"the page's menu has the picture bar ({bar})")
+            red = red_pixels(shot, (px + 44, py + 1, px + pw - 2, py + 22))
+            check(red == 0, f"the disabled copy command is not drawn red ({red} red pixels)")
+            xs.run("xdotool", "key", "Escape")
+            time.sleep(0.3)
         check(close(xs, proc, main) == 0, "the program ends")
 
 
