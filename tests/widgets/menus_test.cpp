@@ -7,6 +7,7 @@
 
 #include "app/programwindows.h"
 #include "companions/bookmarks.h"
+#include "lang/langfile.h"
 #include "platform/bitmaps.h"
 #include "shell/menupainter.h"
 #include "shell/menustyle.h"
@@ -340,6 +341,50 @@ TEST(OwnerDrawnMenus, BookmarkItemsAddedLaterAreDrawnTheSame) {
     // Same height as the design item.
     EXPECT_EQ(menu->actionGeometry(bookmark).height(),
               menu->actionGeometry(Control<QAction>(&w, "Define1")).height());
+}
+
+}  // namespace
+}  // namespace cantrix
+
+namespace cantrix {
+namespace {
+
+// Whether the menu bar's framed rest starts at `right`: its top row is black
+// from there on, and the gradient starts next to its left side.
+void ExpectRestFramedFrom(QMenuBar* bar, int right) {
+    const QImage shot = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int mid = shot.height() / 2;
+    for (int x = right; x < right + 8; ++x) {
+        EXPECT_EQ(shot.pixelColor(x, 0), QColor(Qt::black)) << "x = " << x;
+    }
+    EXPECT_EQ(shot.pixelColor(right, mid), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, mid), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 2, mid), kWhite);
+}
+
+TEST(OwnerDrawnMenus, TheBarsRestFollowsTheTitlesAfterALanguageChange) {
+    test::ProgramDir dir;
+    dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
+    ProgramWindows windows(dir.path());
+    TCantrixWin& w = windows.main();
+    w.show();
+    auto* bar = Control<QMenuBar>(&w, "MainMenu1");
+    QAction* last = Control<QMenu>(&w, "Help1")->menuAction();
+    const int englishRight = bar->actionGeometry(last).right() + 1;
+    ExpectRestFramedFrom(bar, englishRight);
+
+    // A language with short titles: the frame moves left with them.
+    std::string shortTexts = "// Code page: 1252\r\n";
+    for (int i = 1; i <= 120; ++i) {
+        shortTexts += "T" + std::to_string(i) + "\r\n";
+    }
+    dir.write(QStringLiteral("Lang/Short.lng"), shortTexts);
+    w.lang().Open("Lang\\Short.lng");
+    w.ApplyLanguage();
+    QApplication::processEvents();
+    const int shortRight = bar->actionGeometry(last).right() + 1;
+    ASSERT_LT(shortRight + 8, englishRight);
+    ExpectRestFramedFrom(bar, shortRight);
 }
 
 }  // namespace
