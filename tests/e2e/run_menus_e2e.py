@@ -91,7 +91,7 @@ def menu_look(xs, program_dir, out_dir, advanced):
             check(rest[2] != (0, 0, 0), f"the plain menu bar has no frame ({rest})")
         # The first item under the mouse: red and bold when owner-drawn.
         xs.run("xdotool", "mousemove", str(mx + 90), str(my + 12))
-        time.sleep(0.5)
+        time.sleep(0.8)
         shot = xs.screenshot(os.path.join(out_dir, f"song-menu-{name}-selected.png"))
         red = red_pixels(shot, (mx + 44, my + 1, mx + mw - 2, my + 22))
         if advanced:
@@ -105,14 +105,19 @@ def menu_look(xs, program_dir, out_dir, advanced):
 
         # The page's menu: its copy command is disabled with nothing selected,
         # and selected under the mouse it stays gray.
+        before = set(xs.windows(class_name="Cantrix"))
         xs.run("xdotool", "mousemove", "--window", main, "300", "150", "click", "3")
-        time.sleep(0.8)
-        page_menu = [w for w in xs.windows(class_name="Cantrix") if w != main]
-        page_menu = [w for w in page_menu if (xs.geometry(w) or (0, 0, 0, 0))[2] > 40]
+        page_menu = []
+        deadline = time.time() + 5
+        while not page_menu and time.time() < deadline:
+            time.sleep(0.2)
+            page_menu = [w for w in set(xs.windows(class_name="Cantrix")) - before
+                         if (xs.geometry(w) or (0, 0, 0, 0))[2] > 40]
+        time.sleep(0.5)
         if check(page_menu, f"a right click on the page opens its menu ({name})"):
             px, py, pw, ph = xs.geometry(page_menu[-1])
             xs.run("xdotool", "mousemove", str(px + 90), str(py + 12))
-            time.sleep(0.5)
+            time.sleep(0.8)
             shot = xs.screenshot(os.path.join(out_dir, f"page-menu-{name}.png"))
             bar = shot.getpixel((px + 10, py + 4))
             check(near(bar, BAR_TOP), f"the page's menu has the picture bar ({bar})")
