@@ -1315,6 +1315,129 @@ if __name__ == "__main__":
 
 
 # ---------------------------------------------------------------------------
+# About window: the product picture, the button glyphs and the ZORBLET
+# sprite that drifts over the window once its word is typed.
+
+
+def draw_zorblet(p):
+    """A little round visitor walking to the right: one big eye in front,
+    a curled tail behind, antennae and two feet. The bottom-left corner
+    stays empty for the key colour."""
+    # Tail, curling up behind the body.
+    p.arc(1, 5, 10, 15, 90, 300, SLATE_DARK, 1.6)
+    # Feet.
+    p.rrect(10, 19, 15, 22.5, 1.2, GOLD_DARK, CHAR, 0.8)
+    p.rrect(18, 19, 23, 22.5, 1.2, GOLD_DARK, CHAR, 0.8)
+    # Antennae with gold tips.
+    p.line([(17, 7), (15, 1.8)], CHAR, 1)
+    p.line([(21, 7), (24, 2)], CHAR, 1)
+    p.circle(15, 1.8, 1.4, GOLD)
+    p.circle(24, 2, 1.4, GOLD)
+    # Body.
+    p.ellipse(6, 5, 28, 21, SLATE, SLATE_DARK, 1)
+    p.ellipse(9, 7, 19, 12, SLATE_LIGHT)
+    # Eye, looking forward (to the right).
+    p.circle(22, 11, 4.2, PAPER, CHAR, 0.8)
+    p.circle(23.6, 11, 2, CHAR)
+    p.circle(24.2, 10.2, 0.7, PAPER)
+    # Mouth and a red cheek.
+    p.arc(18, 13, 26, 18.5, 20, 120, CHAR, 0.9)
+    p.circle(16.5, 15, 1.5, RED_LIGHT)
+
+
+def make_sprite(draw, size=(32, 24)):
+    p = Pen(*size)
+    draw(p)
+    img = flatten_keyed(p, KEY_MAGENTA, SLATE_LIGHT)
+    if img.getpixel((0, img.height - 1)) != KEY_MAGENTA:
+        raise SystemExit("sprite covers its bottom-left key pixel")
+    return img
+
+
+def make_about_picture():
+    """The product picture, 135 x 124: an open songbook under a red sky
+    with the program's name above it."""
+    w, h = 135, 124
+    p = Pen(w, h)
+    vertical_gradient(p, 0, 0, w, h, RED_DARK, CHAR)
+    rng = random.Random(135124)
+    for _ in range(40):
+        x, y = rng.uniform(2, w - 2), rng.uniform(2, 60)
+        p.circle(x, y, rng.uniform(0.3, 0.8), GOLD_LIGHT + (rng.randint(80, 200),))
+    glow = p.layer()
+    glow.ellipse(18, 58, 117, 118, GOLD + (110,))
+    p.over(soft_layer(glow, 9))
+    # The open book: two pages with ruled lines and a few notes.
+    p.poly([(67.5, 74), (14, 62), (14, 108), (67.5, 118)], PAPER, GOLD_DARK, 1)
+    p.poly([(67.5, 74), (121, 62), (121, 108), (67.5, 118)], PAPER, GOLD_DARK, 1)
+    p.poly([(67.5, 74), (66, 118), (69, 118)], PAPER_SHADE)
+    for i in range(5):
+        y = 72 + i * 7
+        p.line([(20, y), (61, y + 8)], CHAR_LIGHT, 0.6)
+        p.line([(74, y + 8), (115, y)], CHAR_LIGHT, 0.6)
+    note = p.layer()
+    note.rect(92, 70, 94, 88, RED)
+    note.poly([(94, 70), (101, 75), (101, 79), (94, 74)], RED)
+    note.poly(oval_points(90, 88.5, 3.4, 2.4, -22), RED)
+    note.rect(37, 78, 38.6, 94, CHAR)
+    note.poly(oval_points(35, 94.3, 3.0, 2.1, -22), CHAR)
+    p.over(note)
+    p.text(67.5, 20, "THE", "URWBookman-Demi.otf", 11, GOLD_LIGHT, anchor="mm", spacing=2)
+    p.text(67.5, 40, "CANTRIX", "URWBookman-Demi.otf", 21, PAPER, anchor="mm", spacing=1)
+    p.rect(28, 52, 107, 53, GOLD)
+    return p.shrink().convert("RGB")
+
+
+def draw_about_help(p, cover, cover_dark, letters):
+    p.rect(5, 20, 27, 28, PAPER, CHAR, 1)
+    p.rect(7, 23, 25, 24, PAPER_SHADE)
+    p.rrect(2, 1, 25, 24, 2, cover, cover_dark, 1)
+    p.rect(3.5, 2, 6.5, 23, cover_dark)
+    p.text(16, 13, letters, "DejaVuSans-Bold.ttf", 9, GOLD_LIGHT, anchor="mm")
+
+
+def draw_aehelp(p):
+    draw_about_help(p, RED, RED_DARK, "EN")
+
+
+def draw_arhelp(p):
+    draw_about_help(p, SLATE, SLATE_DARK, "RU")
+
+
+def draw_aweb(p):
+    p.ellipse(1, 1, 15, 15, SLATE, SLATE_DARK, 1)
+    p.ellipse(5, 1.5, 11, 14.5, None, SLATE_LIGHT, 0.9)
+    p.rect(7.5, 1.5, 8.5, 14.5, SLATE_LIGHT)
+    p.rect(1.5, 7.5, 14.5, 8.5, SLATE_LIGHT)
+
+
+def draw_aok(p):
+    p.line([(2.5, 8.5), (6.5, 12.5), (13.5, 3.5)], GOLD_DARK, 3.2)
+    p.line([(2.5, 8.5), (6.5, 12.5), (13.5, 3.5)], GOLD, 1.8)
+
+
+ABOUT_GLYPHS = [
+    ("AEHELP", draw_aehelp, (28, 28)),
+    ("ARHELP", draw_arhelp, (28, 28)),
+    ("AWEB", draw_aweb, (16, 16)),
+    ("AOK", draw_aok, (16, 16)),
+]
+
+
+def make_about_art(out):
+    save_jpeg(make_about_picture(), os.path.join(out, "aboutpic.jpg"))
+    for name, draw, size in ABOUT_GLYPHS:
+        make_glyph(draw, size).save(os.path.join(out, name + ".bmp"), "BMP")
+    make_sprite(draw_zorblet).save(os.path.join(out, "ZORBLET.bmp"), "BMP")
+
+
+if __name__ == "__main__":
+    _here = os.path.dirname(os.path.abspath(__file__))
+    _out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(_here, "..", "resources")
+    make_about_art(os.path.normpath(_out))
+
+
+# ---------------------------------------------------------------------------
 # Picture bars of the menus: a deep red band darkening upwards, a gold rule
 # on its right edge and a beamed note pair near the top, where the menu's
 # caption (drawn by the program, bottom-up) leaves room. Opaque, 24-bit.

@@ -21,6 +21,7 @@
 #include "platform/jpeg.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
+#include "shell/infowin.h"
 #include "widgets/messagebox.h"
 
 namespace cantrix {
@@ -263,6 +264,7 @@ void TCantrixWin::wireHandlers() {
         ui_.layOutPanel(std::max(MainWindowUi::kSplitterMinSize, left - listLeft));
         Splitter1Moved();
     });
+    connect(ui_.About1, &QAction::triggered, this, [this] { About1Click(); });
 }
 
 void TCantrixWin::openSearch() {
@@ -425,6 +427,12 @@ void TCantrixWin::BcCustomDrawModule1DrawMenuItem(QPainter& ACanvas, QImage* pix
             break;
     }
     painter.finish();
+}
+
+void TCantrixWin::About1Click() {
+    if (windows_.InfoWin != nullptr && isEnabled()) {
+        windows_.InfoWin->openModal();
+    }
 }
 
 }  // namespace cantrix

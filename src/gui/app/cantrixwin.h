@@ -115,6 +115,8 @@ public:
     void openSongInfo();
     void SpeedButton2Click() { openSongInfo(); }
     void SongInfo1Click() { openSongInfo(); }
+    // "&About": disables this window and shows the About window.
+    void About1Click();
 
 signals:
     // The window was closed: the program is to end.
