@@ -169,6 +169,9 @@ void BarMenuStyle::drawOwnerItem(const QStyleOptionMenuItem* option, QPainter* p
     item.kind = option->menuItemType == QStyleOptionMenuItem::Separator ? MenuItemKind::Separator
                                                                         : MenuItemKind::Item;
     item.selected = (option->state & State_Selected) != 0 && item.kind == MenuItemKind::Item;
+    if (option->rect.isEmpty()) {
+        return;
+    }
     // The item is drawn on a canvas of its own whose pixels can be read
     // back, then put on the menu in one piece.
     QImage canvas(option->rect.size(), QImage::Format_RGB32);
