@@ -1435,3 +1435,46 @@ if __name__ == "__main__":
     _here = os.path.dirname(os.path.abspath(__file__))
     _out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(_here, "..", "resources")
     make_about_art(os.path.normpath(_out))
+
+
+# ---------------------------------------------------------------------------
+# Picture bars of the menus: a deep red band darkening upwards, a gold rule
+# on its right edge and a beamed note pair near the top, where the menu's
+# caption (drawn by the program, bottom-up) leaves room. Opaque, 24-bit.
+
+
+def draw_bar_notes(p, cx, cy, scale):
+    def pt(x, y):
+        return (cx + x * scale, cy + y * scale)
+
+    p.poly([pt(-3.2, -5.2), pt(3.4, -6.6), pt(3.4, -4.6), pt(-3.2, -3.2)], GOLD_LIGHT)
+    p.poly([pt(-3.2, -4.4), pt(-2.2, -4.6), pt(-2.2, 2.6), pt(-3.2, 2.6)], GOLD_LIGHT)
+    p.poly([pt(2.4, -5.8), pt(3.4, -6.0), pt(3.4, 1.2), pt(2.4, 1.2)], GOLD_LIGHT)
+    for x, y in ((-4.4, 2.8), (1.2, 1.4)):
+        hx, hy = pt(x, y)
+        p.poly(oval_points(hx, hy, 1.9 * scale, 1.3 * scale, -22), GOLD, GOLD_DARK, 0.4)
+
+
+def make_menu_bar_picture(width, height, tall):
+    p = Pen(width, height, ss=SUPERSAMPLE, back=RED_DARK + (255,))
+    if tall:
+        vertical_gradient(p, 0, 0, width, height, RED_DARK, RED)
+        for i, y in enumerate((14, 17, 20, 23, 26)):
+            p.rect(4, y, width - 5, y + 0.5, mix(GOLD_DARK, GOLD, i / 4))
+        draw_bar_notes(p, width / 2, 22, 2.2)
+    else:
+        vertical_gradient(p, 0, 0, width, height, RED_DARK, RED)
+        draw_bar_notes(p, width / 2 - 2, 10.5, 1.2)
+    p.rect(width - 3, 0, width - 2, height, GOLD)
+    p.rect(width - 2, 0, width, height, RED_DARK)
+    return p.shrink().convert("RGB")
+
+
+def make_menu_bars(out):
+    make_menu_bar_picture(40, 200, True).save(os.path.join(out, "MENUBAR.bmp"), "BMP")
+    make_menu_bar_picture(35, 20, False).save(os.path.join(out, "MENUBARSMALL.bmp"), "BMP")
+
+
+if __name__ == "__main__":
+    make_menu_bars(os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "resources")))

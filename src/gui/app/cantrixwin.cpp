@@ -395,7 +395,53 @@ bool TCantrixWin::InitVolumeControl() {
     return melody_->InitVolumeControl();
 }
 
-void TCantrixWin::UpdateMenuLook() {}
+void TCantrixWin::UpdateMenuLook() {
+    BarMenuStyle* looks[] = {ui_.MainMenu1Look, ui_.PopupMenu1Look, ui_.PopupMenu2Look};
+    if (settings_.AdvancedMenus) {
+        MenuBarRight = 0;
+        if (!MenuBitmap) {
+            MenuBitmap = std::make_unique<QImage>();
+        }
+        for (BarMenuStyle* look : looks) {
+            look->setDrawModule(
+                [this](QPainter& canvas, QImage* pixels, const MenuItemToDraw& item) {
+                    BcCustomDrawModule1DrawMenuItem(canvas, pixels, item);
+                });
+        }
+    } else {
+        MenuBitmap.reset();
+        for (BarMenuStyle* look : looks) {
+            look->setDrawModule({});
+        }
+    }
+}
+
+void TCantrixWin::BcCustomDrawModule1DrawMenuItem(QPainter& ACanvas, QImage* pixels,
+                                                  const MenuItemToDraw& AMenuItem) {
+    if (!MenuBitmap) {
+        return;
+    }
+    MenuItemPainter painter(*MenuBitmap, MenuColours::fromPalette(palette()));
+    switch (AMenuItem.kind) {
+        case MenuItemKind::BarItem:
+            painter.drawBarItem(ACanvas, AMenuItem, MenuBarRight);
+            break;
+        case MenuItemKind::BarRest:
+            painter.drawBarRest(ACanvas, AMenuItem.rect.top(),
+                                AMenuItem.rect.top() + AMenuItem.rect.height(), width(),
+                                MenuBarRight);
+            break;
+        case MenuItemKind::Separator:
+            if (pixels != nullptr) {
+                painter.drawSeparator(*pixels, AMenuItem.rect);
+            }
+            break;
+        case MenuItemKind::Item:
+            painter.drawItem(ACanvas, AMenuItem);
+            break;
+    }
+    painter.finish();
+}
 
 void TCantrixWin::About1Click() {
     if (windows_.InfoWin != nullptr && isEnabled()) {

@@ -11,6 +11,7 @@
 #include "settings/appsettings.h"
 #include "settings/settingsfile.h"
 #include "shell/helpfile.h"
+#include "shell/menupainter.h"
 
 namespace cantrix {
 
@@ -97,6 +98,11 @@ public:
     void RefreshVolumeThumb();
     bool InitVolumeControl();
     void UpdateMenuLook();
+    // Whether the off-screen picture of the owner-drawn menus exists.
+    bool menuBitmapExists() const { return MenuBitmap != nullptr; }
+    // Draws one item of the owner-drawn menus.
+    void BcCustomDrawModule1DrawMenuItem(QPainter& ACanvas, QImage* pixels,
+                                         const MenuItemToDraw& AMenuItem);
     void SpeedButton3Click() { close(); }
     // The commands that open the search window: they disable this window
     // and show the search window.
@@ -183,6 +189,9 @@ private:
     // Help: the F1 key and the help menu's commands.
     void wireHelpCommands();
     std::unique_ptr<THelpWin> helpWin_;
+    // The off-screen picture the menus' gradients are painted in; it exists
+    // exactly while the menus are owner-drawn.
+    std::unique_ptr<QImage> MenuBitmap;
 };
 
 }  // namespace cantrix

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lang/interfacetable.h"
+#include "platform/bitmaps.h"
 
 namespace cantrix {
 
@@ -174,6 +175,7 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
     WordWrap2->setCheckable(true);
     WordWrap1->setChecked(true);
     WordWrap2->setChecked(true);
+    attachMenuLooks(window);
 }
 
 void MainWindowUi::applyTexts(const LanguageSlice& t) {
@@ -252,6 +254,23 @@ void MainWindowUi::applyMenuImages() {
             action->setIcon(ImageList1[static_cast<std::size_t>(image)]);
         }
     }
+}
+
+void MainWindowUi::attachMenuLooks(QMainWindow* window) {
+    const QString caption = QStringLiteral("The Cantrix");
+    const QPixmap tall = QPixmap::fromImage(LoadBitmapResource(QStringLiteral("MENUBAR")));
+    const QPixmap small = QPixmap::fromImage(LoadBitmapResource(QStringLiteral("MENUBARSMALL")));
+    MainMenu1Look = new BarMenuStyle(tall, caption, window);
+    for (QWidget* menu : {static_cast<QWidget*>(MainMenu1), static_cast<QWidget*>(File1),
+                          static_cast<QWidget*>(Options1), static_cast<QWidget*>(Language1),
+                          static_cast<QWidget*>(Help1)}) {
+        MainMenu1Look->attach(menu);
+    }
+    PopupMenu1Look = new BarMenuStyle(tall, caption, window);
+    PopupMenu1Look->attach(PopupMenu1);
+    // One item high: no room for a caption.
+    PopupMenu2Look = new BarMenuStyle(small, QString(), window);
+    PopupMenu2Look->attach(PopupMenu2);
 }
 
 }  // namespace cantrix

@@ -10,6 +10,7 @@
 
 #include "app/panelsplitter.h"
 #include "library/songlistview.h"
+#include "shell/menustyle.h"
 #include "widgets/pageview.h"
 #include "widgets/radiogroup.h"
 #include "widgets/speedbutton.h"
@@ -147,6 +148,13 @@ private:
     std::vector<QIcon> ImageList1;
     std::vector<std::pair<QAction*, int>> itemImages;
     void applyMenuImages();
+
+    // The bar looks of the three menus: the main menu with its drop-down
+    // menus, the song page's pop-up menu and the song list's pop-up menu.
+    BarMenuStyle* MainMenu1Look;
+    BarMenuStyle* PopupMenu1Look;
+    BarMenuStyle* PopupMenu2Look;
+    void attachMenuLooks(QMainWindow* window);
 };
 
 }  // namespace cantrix
