@@ -200,23 +200,28 @@ TEST(StyleDialog, ACancelledFontChooserChangesNothing) {
 TEST(StyleDialog, TheFontChooserSetsEffectsAndColourAndOkPutsThemOnThePage) {
     Program p([](SettingsSnapshot& s) { s.albumFont.color = kWindowTextColor; });
     p.open("ChangeSongsFont1");
-    test::ModalAnswerer answers;
-    ThenChooseFont(answers, [](QFontDialog* d) {
-        QFont f = d->currentFont();
-        f.setUnderline(true);
-        f.setStrikeOut(true);
-        d->setCurrentFont(f);
-        auto* colours = Control<QComboBox>(d, "FontColorBox");
-        colours->setCurrentIndex(colours->findText(QStringLiteral("Red")));
-    });
-    ThenChooseFont(answers, [](QFontDialog*) {});
-    p.click("SpeedButton5");
+    {
+        test::ModalAnswerer answers;
+        ThenChooseFont(answers, [](QFontDialog* d) {
+            QFont f = d->currentFont();
+            f.setUnderline(true);
+            f.setStrikeOut(true);
+            d->setCurrentFont(f);
+            auto* colours = Control<QComboBox>(d, "FontColorBox");
+            colours->setCurrentIndex(colours->findText(QStringLiteral("Red")));
+        });
+        p.click("SpeedButton5");
+    }
     const WinFont chosen = p.style().editAlbumFont();
     EXPECT_TRUE(chosen.underline);
     EXPECT_TRUE(chosen.strikeOut);
     EXPECT_EQ(chosen.color, RgbColor(255, 0, 0));
     EXPECT_EQ(chosen.name, "MS Sans Serif");
+    // The one chooser again, confirmed as it opened.
+    test::ModalAnswerer answers;
+    ThenChooseFont(answers, [](QFontDialog*) {});
     p.click("SpeedButton4");
+    EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("QFontDialog")});
     EXPECT_EQ(p.style().editAuthorsFont(), p.main().settings().AuthorsFont);
     EXPECT_EQ(p.style().editAuthorsFont().color, kWindowTextColor);
 
@@ -227,13 +232,18 @@ TEST(StyleDialog, TheFontChooserSetsEffectsAndColourAndOkPutsThemOnThePage) {
     EXPECT_EQ(p.page()->attributesAt(LineStart(p.page(), 2) + 1), chosen);
 }
 
+// 0 comes from the settings file (which SettingsFile writes); a larger
+// number there would keep the splash up for as long, so the others are put
+// into the main window's settings as the file would.
 TEST(StyleDialog, SplashSecondsAreShownWithinOneToAThousandAndOkStoresThem) {
+    Program p([](SettingsSnapshot& s) { s.splashSeconds = 0; });
     const struct {
         int stored;
         int shown;
     } cases[] = {{0, 1}, {5000, 1000}, {-7, 1}, {42, 42}};
     for (const auto& c : cases) {
-        Program p([&c](SettingsSnapshot& s) { s.splashSeconds = c.stored; });
+        ASSERT_TRUE(c.stored == 0 || p.main().settings().SplashSeconds != c.stored);
+        p.main().settings().SplashSeconds = c.stored;
         p.open("ChangeSongsFont1");
         auto* spin = Control<QSpinBox>(&p.style(), "SpinEdit1");
         EXPECT_EQ(spin->value(), c.shown) << c.stored;
@@ -243,7 +253,8 @@ TEST(StyleDialog, SplashSecondsAreShownWithinOneToAThousandAndOkStoresThem) {
 }
 
 TEST(StyleDialog, TheSplashNumberCanOnlyBeStepped) {
-    Program p([](SettingsSnapshot& s) { s.splashSeconds = 7; });
+    Program p;
+    p.main().settings().SplashSeconds = 7;
     p.open("ChangeSongsFont1");
     auto* spin = Control<QSpinBox>(&p.style(), "SpinEdit1");
     spin->setFocus();
@@ -311,7 +322,8 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
 // "OK" from the language tab applies the "General" values as the main
 // window had them, and renders the page again with them.
 TEST(StyleDialog, OkOnTheLanguageTabAppliesTheGeneralValuesUnchanged) {
-    Program p([](SettingsSnapshot& s) { s.splashSeconds = 12; });
+    Program p;
+    p.main().settings().SplashSeconds = 12;
     // A font the page does not show yet: only rendering the page again shows it.
     p.main().settings().CaptionFont.bold = !p.main().settings().CaptionFont.bold;
     const AppSettings before = p.main().settings();
