@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -104,6 +106,25 @@ TEST(StyleDialog, OpensFromItsThreeCommandsOnItsTabWithTheMainWindowDisabled) {
     EXPECT_FALSE(tabs->tabIcon(0).isNull());
     EXPECT_FALSE(tabs->tabIcon(1).isNull());
     EXPECT_TRUE(tabs->tabBar()->font().bold());
+    // The tab under the mouse shows its caption in the highlight colour.
+    p.open("ChangeSongsFont1");
+    QTabBar* bar = tabs->tabBar();
+    auto moveTo = [bar](int tab) {
+        const QPointF at = bar->tabRect(tab).center();
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+    };
+    moveTo(1);
+    EXPECT_EQ(bar->tabTextColor(1), bar->palette().color(QPalette::Highlight));
+    EXPECT_FALSE(bar->tabTextColor(0).isValid());
+    moveTo(0);
+    EXPECT_EQ(bar->tabTextColor(0), bar->palette().color(QPalette::Highlight));
+    EXPECT_FALSE(bar->tabTextColor(1).isValid());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+    EXPECT_FALSE(bar->tabTextColor(0).isValid());
+    p.click("SpeedButton2");
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Language"));
     EXPECT_EQ(Control<QLabel>(&p.style(), "Label7")->text(), QStringLiteral("Styled menus"));
