@@ -1287,6 +1287,7 @@ def main():
     save_jpeg(make_small_tile(53, [60, 188], 9), put("findback.jpg"))
     save_jpeg(make_small_tile(71, [100, 228], 9), put("bookback.jpg"))
     save_jpeg(make_small_tile(89, [40, 168], 9), put("infoback.jpg"))
+    save_jpeg(make_style_back(), put("bmback.jpg"))
     for _name, picture, ground, band, ink, accent, motif in ALBUM_COVERS:
         save_jpeg(make_cover(_name, ground, band, ink, accent, motif), put(picture + ".jpg"))
     save_jpeg(make_no_cover(), put("NOTAVAIL.jpg"))
@@ -1308,6 +1309,21 @@ def main():
     for size in ICON_SIZES:
         make_icon(size).save(put(os.path.join("icons", f"cantrix-{size}.png")), "PNG")
     print("pictures written to", out)
+
+
+
+# ---------------------------------------------------------------------------
+# Style dialog background "BMBACK", 267 x 265
+#
+# The dialog's own pale lilac grey as paper, three staves with scattered
+# notes, repeating seamlessly both ways like the other small tiles.
+
+def make_style_back():
+    w, h = 267, 265
+    rng = random.Random(107)
+    staves = [30, 118, 206]
+    notes = staff_notes(w, staves, 12, rng)
+    return motif_tile(w, h, 107, (238, 235, 238), (9, 5), staves, notes)
 
 
 if __name__ == "__main__":

@@ -95,6 +95,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
     wireHelpCommands();
+    wireStyleCommands();
     FormCreate();
     // The window opens centred at the size the settings gave it.
     centreOnScreen();
@@ -200,7 +201,7 @@ void TCantrixWin::FormCreate() {
             if (splash_ && splash_->isVisible()) {
                 return splash_.get();
             }
-            return this;
+            return languageDialogParent();
         },
         [this](const std::string& path) { settings_.LangFile = path; });
     Lang = std::make_unique<TLang>(ProgramDir_, settings_.LangFile, *recovery_);

@@ -134,6 +134,18 @@ public:
     void forum1Click();
     void EngForum1Click();
     void Mailtoauthors1Click();
+    // The commands that open the style dialog: on its "General" tab from the
+    // main menu and the page's pop-up menu, on its "Language" tab from the
+    // language menu.
+    void openStyleDialog(int tab);
+    void ChangeSongsFont1Click() { openStyleDialog(0); }
+    void Changesongstyle1Click() { openStyleDialog(0); }
+    void ChooseProgramLanguage1Click() { openStyleDialog(1); }
+    // The menu image list.
+    const std::vector<QIcon>& menuImages() const { return ui_.ImageList1; }
+    // The window the language reader's boxes open over once the program
+    // runs: the style dialog while it is open, otherwise this window.
+    QWidget* languageDialogParent();
 
 signals:
     // The window was closed: the program is to end.
@@ -153,6 +165,7 @@ private:
     // Centres the window on the screen at its current outer size.
     void centreOnScreen();
     void wireHandlers();
+    void wireStyleCommands();
     void LoadSettings();
     // What SaveSettings writes: the window's state as it stands.
     SettingsSnapshot currentSettings() const;

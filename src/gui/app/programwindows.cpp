@@ -18,7 +18,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
     songInfo_ = std::make_unique<TCantrixSongInfo>(w, w->library());
     bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
     infoWin_ = std::make_unique<TInfoWin>(w);
-    styleWin_ = std::make_unique<TStyleChangeWin>(w, w->settings().LangFile);
+    styleWin_ = std::make_unique<TStyleChangeWin>(*w);
     hookWin_ = std::make_unique<TWinampHookWin>(w, w->library(), w->settings(),
                                                 [w](bool on) { w->setFollowPlayer(on); });
     w->follower().setHookWindow(hookWin_.get());

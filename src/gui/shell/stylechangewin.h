@@ -1,35 +1,140 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <string>
 
 #include "lang/interfacetable.h"
+#include "settings/winfont.h"
 #include "widgets/modalwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/radiogroup.h"
+#include "widgets/speedbutton.h"
+#include "widgets/tiledpanel.h"
 
 namespace cantrix {
 
+class TCantrixWin;
+
+// A spin box whose number cannot be typed or pasted, only stepped with its
+// arrow buttons or the arrow and page keys.
+class SteppedSpinBox : public QSpinBox {
+public:
+    explicit SteppedSpinBox(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // The style dialog: page fonts, alignment, splash time, menus, follower and
 // the interface language.
+//
+// It works on copies of the main window's settings: opening it fills them
+// from the main window, "OK" copies them back and applies them, "Cancel"
+// forgets them. A language chosen on the "Language" tab applies at once.
 class TStyleChangeWin : public ModalWindow {
 public:
-    // `langFile` is the main window's language file setting.
-    TStyleChangeWin(QWidget* owner, const std::string& langFile);
+    explicit TStyleChangeWin(TCantrixWin& main);
 
-    // Sets the caption and keeps the texts of the dialog's controls. The
-    // language tab's three lines join their label to text 1, text 2 and the
-    // language file in use.
+    // Sets the caption and the texts of every control of the dialog.
     void applyTexts(const LanguageSlice& texts);
     const LanguageSlice& texts() const { return Texts; }
     // The language tab's lines as they read after the last language change.
-    const QString& languageLine() const { return Label3Text; }
-    const QString& descriptionLine() const { return Label5Text; }
-    const QString& languageFileLine() const { return Label4Text; }
+    QString languageLine() const { return Label3->text(); }
+    QString descriptionLine() const { return Label5->text(); }
+    QString languageFileLine() const { return Label4->text(); }
+
+    // Shows the "General" (0) or the "Language" (1) tab.
+    void showTab(int index);
+
+    void FormShow();
+    void RenderPreview();
+    void SpeedButton3Click() { chooseFont(EditCaptionFont); }
+    void SpeedButton4Click() { chooseFont(EditAuthorsFont); }
+    void SpeedButton5Click() { chooseFont(EditAlbumFont); }
+    void SpeedButton6Click() { chooseFont(EditTextFont); }
+    void RadioGroup1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Label7Click();
+    void Label8Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click() { closeModal(); }
+    void SpeedButton7Click();
+
+    // The working copies.
+    const WinFont& editCaptionFont() const { return EditCaptionFont; }
+    const WinFont& editAuthorsFont() const { return EditAuthorsFont; }
+    const WinFont& editAlbumFont() const { return EditAlbumFont; }
+    const WinFont& editTextFont() const { return EditTextFont; }
+    int editTextAlign() const { return EditTextAlign; }
+    bool editAdvancedMenus() const { return EditAdvancedMenus; }
+    bool editFollowPlayer() const { return EditFollowPlayer; }
+
+    // `file` as the settings keep a language file: relative to `programDir`
+    // with backslashes when it lies under it, otherwise as it is.
+    static std::string StoredLanguageFile(const std::string& file, const std::string& programDir);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGeneralTab(QWidget* sheet);
+    void buildLanguageTab(QWidget* sheet);
+    // Runs the font dialog on `font`; a confirmed choice replaces it and
+    // rebuilds the preview.
+    void chooseFont(WinFont& font);
+    void buildFontDialog();
+
+    TCantrixWin& main_;
     const std::string& LangFile;
     LanguageSlice Texts;
-    QString Label3Text;
-    QString Label5Text;
-    QString Label4Text;
+
+    QTabWidget* PageControl1;   // the two tabs
+    QWidget* TabSheet1;         // "General": the style settings
+    QWidget* TabSheet2;         // "Language": the language chooser
+    TiledPanel* TileImage1;     // background of the "General" tab
+    TiledPanel* TileImage2;     // background of the "Language" tab
+    TiledPanel* TileImage3;     // background of the whole dialog
+    SpeedButton* SpeedButton1;  // OK
+    SpeedButton* SpeedButton2;  // Cancel
+    // "General" tab.
+    SpeedButton* SpeedButton3;  // song caption font
+    SpeedButton* SpeedButton4;  // authors line font
+    SpeedButton* SpeedButton5;  // album line font
+    SpeedButton* SpeedButton6;  // song text font
+    QLabel* Label1;             // "Splash:"
+    SteppedSpinBox* SpinEdit1;  // splash seconds, 1 to 1000
+    QLabel* Label2;             // "sec."
+    RadioGroup* RadioGroup1;    // text alignment
+    QCheckBox* CheckBox2;       // follow the player
+    QLabel* Label8;             // caption of CheckBox2
+    QCheckBox* CheckBox1;       // owner-drawn menus
+    QLabel* Label7;             // caption of CheckBox1
+    PageView* RichEdit1;        // preview of a song page
+    // "Language" tab.
+    QLabel* Label3;             // current language's name
+    QLabel* Label5;             // its description
+    QLabel* Label4;             // the language file in use
+    SpeedButton* SpeedButton7;  // choose a language file
+    QLabel* Label6;             // note: a new language applies at once
+    QFontDialog* FontDialog1;   // the font chooser of the four font buttons
+    QComboBox* FontColorBox;    // the font chooser's colour
+
+    // The working copies.
+    WinFont EditCaptionFont;
+    WinFont EditAuthorsFont;
+    WinFont EditAlbumFont;
+    WinFont EditTextFont;
+    int EditTextAlign = 0;
+    bool EditAdvancedMenus = false;
+    bool EditFollowPlayer = false;
 };
 
 }  // namespace cantrix

@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""The style dialog of the real program under a real X server.
+
+Opens the dialog from the main menu ("Change Songs &Styles...", on its
+"General" tab) and from the language menu ("&Choose Program Language", on its
+"Language" tab), checks its size, the tiled background and the preview, keeps
+a screenshot of each tab, and closes it with "Cancel".
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
+
+CAPTION = "^The Cantrix - Change songs font$"
+
+
+def dark(image, box, limit=110):
+    return sum(1 for v in image.crop(box).convert("L").getdata() if v < limit)
+
+
+def open_dialog(xs, main, keys, menu_x=None):
+    xs.run("xdotool", "windowactivate", "--sync", main)
+    if menu_x is not None:
+        # The menu bar's item, by the mouse: Alt with its letter is taken by
+        # a button of the same letter.
+        xs.run("xdotool", "mousemove", "--window", main, str(menu_x), "10", "click", "1")
+        time.sleep(0.5)
+    for key in keys:
+        xs.run("xdotool", "key", "--clearmodifiers", key)
+        time.sleep(0.3)
+    return xs.wait_window(CAPTION, 10)
+
+
+def cancel(xs, dialog):
+    # "Cancel" along the bottom right.
+    xs.run("xdotool", "mousemove", "--window", dialog, "288", "278", "click", "1")
+    time.sleep(0.8)
+    return not xs.windows(name_regex=CAPTION)
+
+
+def style_dialog(xs, program_dir, out_dir):
+    print("Style dialog", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = copy_program(program_dir, tmp)
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears"):
+            return
+        close(xs, proc, main)
+        edit_settings(home, line_6=b"SplSec:0")
+        proc, main = start(xs, home)
+        if not check(main is not None, "the main window appears again"):
+            return
+
+        dialog = open_dialog(xs, main, ["s"], menu_x=20)
+        if check(dialog is not None, "\"Change Songs Styles...\" opens the style dialog"):
+            time.sleep(0.8)
+            w, h = xs.geometry(dialog)[2:]
+            check((w, h) == (383, 295), f"the client area is 383 x 295 ({w} x {h})")
+            xs.screenshot(os.path.join(out_dir, "style-general-screen.png"))
+            path = os.path.join(out_dir, "style-general.png")
+            xs.run("import", "-window", dialog, path)
+            shot = Image.open(path).convert("RGB")
+            preview = dark(shot, (160, 40, 365, 250))
+            check(preview > 300, f"the preview shows the sample page ({preview} dark pixels)")
+            buttons = dark(shot, (10, 30, 145, 140))
+            check(buttons > 200, f"the font buttons show their captions ({buttons} dark pixels)")
+            check(cancel(xs, dialog), "\"Cancel\" closes the dialog")
+
+        dialog = open_dialog(xs, main, ["alt+l", "c"])
+        if check(dialog is not None, "\"Choose Program Language\" opens the style dialog"):
+            time.sleep(0.8)
+            xs.screenshot(os.path.join(out_dir, "style-language-screen.png"))
+            path = os.path.join(out_dir, "style-language.png")
+            xs.run("import", "-window", dialog, path)
+            shot = Image.open(path).convert("RGB")
+            red = sum(1 for r, g, b in shot.crop((8, 150, 375, 240)).getdata()
+                      if r > 170 and g < 90 and b < 90)
+            check(red > 100, f"the note is drawn in red ({red} red pixels)")
+            lines = dark(shot, (8, 30, 375, 110))
+            check(lines > 200, f"the language lines are shown ({lines} dark pixels)")
+            check(cancel(xs, dialog), "\"Cancel\" closes the dialog again")
+        close(xs, proc, main)
+
+
+def main():
+    return run_scenarios([style_dialog], "style dialog")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
