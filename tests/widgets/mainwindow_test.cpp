@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -51,7 +53,7 @@ std::string selfNamingLanguage(int count = 103) {
 }
 
 // What a control shows: a caption, a hint or a radio item.
-enum class Shows { Caption, Hint, Item0, Item1 };
+enum class Shows { Caption, Hint, Item0, Item1, Item2 };
 
 QString shown(const QObject* window, const char* name, Shows what) {
     if (auto* menu = window->findChild<QMenu*>(QLatin1String(name))) {
@@ -67,6 +69,7 @@ QString shown(const QObject* window, const char* name, Shows what) {
     if (auto* group = qobject_cast<RadioGroup*>(w)) {
         return what == Shows::Item0   ? group->itemText(0)
                : what == Shows::Item1 ? group->itemText(1)
+               : what == Shows::Item2 ? group->itemText(2)
                                       : group->title();
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -286,6 +289,25 @@ TEST(Language, EveryTextGoesToItsPlace) {
         {s.BookmarksWin, "SpeedButton2", Shows::Hint, 57},
         {s.BookmarksWin, "SpeedButton3", Shows::Hint, 58},
         {s.SongInfo, "SpeedButton1", Shows::Caption, 54},
+        {s.InfoWin, "SpeedButton3", Shows::Hint, 60},
+        {s.InfoWin, "SpeedButton4", Shows::Hint, 61},
+        {s.InfoWin, "SpeedButton2", Shows::Caption, 62},
+        {s.StyleChangeWin, "SpeedButton3", Shows::Caption, 66},
+        {s.StyleChangeWin, "SpeedButton4", Shows::Caption, 67},
+        {s.StyleChangeWin, "SpeedButton5", Shows::Caption, 68},
+        {s.StyleChangeWin, "SpeedButton6", Shows::Caption, 69},
+        {s.StyleChangeWin, "Label1", Shows::Caption, 70},
+        {s.StyleChangeWin, "Label2", Shows::Caption, 71},
+        {s.StyleChangeWin, "RadioGroup1", Shows::Caption, 72},
+        {s.StyleChangeWin, "RadioGroup1", Shows::Item0, 73},
+        {s.StyleChangeWin, "RadioGroup1", Shows::Item1, 74},
+        {s.StyleChangeWin, "RadioGroup1", Shows::Item2, 75},
+        {s.StyleChangeWin, "Label8", Shows::Caption, 76},
+        {s.StyleChangeWin, "Label7", Shows::Caption, 77},
+        {s.StyleChangeWin, "SpeedButton1", Shows::Caption, 78},
+        {s.StyleChangeWin, "SpeedButton2", Shows::Caption, 79},
+        {s.StyleChangeWin, "SpeedButton7", Shows::Caption, 83},
+        {s.StyleChangeWin, "Label6", Shows::Caption, 84},
         {s.WinampHookWin, "Label1", Shows::Caption, 86},
         {s.WinampHookWin, "Label2", Shows::Caption, 87},
         {s.WinampHookWin, "SpeedButton1", Shows::Caption, 88},
@@ -300,13 +322,18 @@ TEST(Language, EveryTextGoesToItsPlace) {
     EXPECT_EQ(s.SongInfo->windowTitle(), caption(53));
     EXPECT_EQ(s.BookmarksWin->windowTitle(), caption(55));
     EXPECT_EQ(s.InfoWin->windowTitle(), caption(59));
-    EXPECT_EQ(s.InfoWin->texts().text(62), text(62));
     EXPECT_EQ(s.StyleChangeWin->windowTitle(), caption(63));
-    EXPECT_EQ(s.StyleChangeWin->texts().text(84), text(84));
+    auto* tabs = Control<QTabWidget>(s.StyleChangeWin, "PageControl1");
+    EXPECT_EQ(tabs->tabText(0), text(64));
+    EXPECT_EQ(tabs->tabText(1), text(65));
     // The language tab joins its labels to texts 1 and 2 and the file in use.
-    EXPECT_EQ(s.StyleChangeWin->languageLine(), text(80) + QStringLiteral(" ") + text(1));
-    EXPECT_EQ(s.StyleChangeWin->descriptionLine(), text(81) + QStringLiteral(" ") + text(2));
-    EXPECT_EQ(s.StyleChangeWin->languageFileLine(), text(82) + QStringLiteral(" Lang\\Test.lng"));
+    const QString fileLine = text(82) + QStringLiteral(" Lang\\Test.lng");
+    EXPECT_EQ(shown(s.StyleChangeWin, "Label3", Shows::Caption),
+              text(80) + QStringLiteral(" ") + text(1));
+    EXPECT_EQ(shown(s.StyleChangeWin, "Label5", Shows::Caption),
+              text(81) + QStringLiteral(" ") + text(2));
+    EXPECT_EQ(shown(s.StyleChangeWin, "Label4", Shows::Caption), fileLine);
+    EXPECT_EQ(shown(s.StyleChangeWin, "Label4", Shows::Hint), fileLine);
     EXPECT_EQ(s.WinampHookWin->windowTitle(), caption(85));
     ASSERT_EQ(w.messageTexts().size(), 14);
     for (int i = 0; i < 14; ++i) {

@@ -330,6 +330,8 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
     EXPECT_FALSE(p.main().followerTimerActive());
     EXPECT_FALSE(p.main().settings().FollowPlayer);
     EXPECT_FALSE(p.main().settings().AdvancedMenus);
+    // The menus are drawn plainly at once: no off-screen picture is left.
+    EXPECT_FALSE(p.main().menuBitmapExists());
 
     p.open("ChangeSongsFont1");
     EXPECT_FALSE(Control<QCheckBox>(&p.style(), "CheckBox2")->isChecked());
@@ -338,6 +340,7 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
     p.click("SpeedButton1");
     EXPECT_TRUE(p.main().followerTimerActive());
     EXPECT_TRUE(p.main().settings().AdvancedMenus);
+    EXPECT_TRUE(p.main().menuBitmapExists());
 }
 
 // "OK" from the language tab applies the "General" values as the main
