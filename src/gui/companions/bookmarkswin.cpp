@@ -9,7 +9,6 @@
 #include "library/songlistview.h"
 #include "platform/bitmaps.h"
 #include "platform/codepage.h"
-#include "platform/jpeg.h"
 #include "widgets/messagebox.h"
 
 namespace cantrix {
@@ -33,10 +32,7 @@ TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& 
       library_(library),
       messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Manage Bookmarks")));
-    QImage tile;
-    if (LoadJpegResource(QStringLiteral("BOOKBACK"), tile)) {
-        client()->setTile(tile);
-    }
+    client()->setTileResource(QStringLiteral("BOOKBACK"));
     ListBox1 = new QListWidget(client());
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(2, 3, 308, 127);

@@ -43,10 +43,7 @@ QLabel* label(QWidget* parent, const char* name, QRect place, const WinFont& fon
 TCantrixSongInfo::TCantrixSongInfo(QWidget* owner, SongLibrary& library)
     : ModalWindow(owner, QSize(528, 245), Border::FixedMinimizeOnly), library_(library) {
     setWindowTitle(captionOf(QStringLiteral("Song Info")));
-    QImage tile;
-    if (cantrix::LoadJpegResource(QStringLiteral("INFOBACK"), tile)) {
-        client()->setTile(tile);
-    }
+    client()->setTileResource(QStringLiteral("INFOBACK"));
     QWidget* c = client();
     Label1 = label(c, "Label1", QRect(1, 2, 522, 23), boldFont(-13, RgbColor(255, 0, 0)));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -7,7 +7,6 @@
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
 #include "platform/bitmaps.h"
-#include "platform/jpeg.h"
 #include "settings/appsettings.h"
 
 namespace cantrix {
@@ -39,10 +38,7 @@ TWinampHookWin::TWinampHookWin(QWidget* owner, SongLibrary& library, AppSettings
       setFollowing_(std::move(setFollowing)) {
     setObjectName(QStringLiteral("WinampHookWin"));
     setWindowTitle(captionOf(QStringLiteral("Player Follower")));
-    QImage tile;
-    if (LoadJpegResource(QStringLiteral("BOOKBACK"), tile)) {
-        client()->setTile(tile);
-    }
+    client()->setTileResource(QStringLiteral("BOOKBACK"));
     QWidget* c = client();
     Label1 = new QLabel(QStringLiteral("The player plays a song that is in the database. "
                                        "Do you want to see its lyrics?"),

@@ -10,7 +10,6 @@
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
 #include "platform/codepage.h"
-#include "platform/jpeg.h"
 #include "settings/appsettings.h"
 #include "widgets/messagebox.h"
 #include "widgets/pageview.h"
@@ -43,10 +42,7 @@ TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongLibrary& library, const App
       settings_(settings),
       messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Search")));
-    QImage tile;
-    if (LoadJpegResource(QStringLiteral("FINDBACK"), tile)) {
-        client()->setTile(tile);
-    }
+    client()->setTileResource(QStringLiteral("FINDBACK"));
     QWidget* c = client();
     Label4 =
         label(c, "Label4", QStringLiteral("You can simple press SPACE to get this window again"),

@@ -85,10 +85,7 @@ TInfoWin::TInfoWin(QWidget* owner, SpriteRandom* random)
     setWindowTitle(captionOf(QStringLiteral("About")));
     QWidget* c = client();
     c->setObjectName(QStringLiteral("TileImage1"));
-    QImage tile;
-    if (LoadJpegResource(QStringLiteral("INFOBACK"), tile)) {
-        client()->setTile(tile);
-    }
+    client()->setTileResource(QStringLiteral("INFOBACK"));
     Image1 = new QLabel(c);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(6, 6, 135, 124);

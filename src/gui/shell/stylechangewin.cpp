@@ -17,7 +17,6 @@
 #include "app/cantrixwin.h"
 #include "lang/langfile.h"
 #include "library/songlibrary.h"
-#include "platform/jpeg.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {
@@ -122,14 +121,12 @@ void paintBackground(QWidget* w, const QColor& color) {
 }
 
 // A tab sheet whose whole area is a tiled panel; the controls go on the panel.
-TiledPanel* tiledSheet(QWidget* sheet, const char* name, const QImage& tile) {
+TiledPanel* tiledSheet(QWidget* sheet, const char* name, const QString& tile) {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new TiledPanel(sheet);
     panel->setObjectName(QLatin1String(name));
-    if (!tile.isNull()) {
-        panel->setTile(tile);
-    }
+    panel->setTileResource(tile);
     layout->addWidget(panel);
     return panel;
 }
@@ -172,13 +169,10 @@ TStyleChangeWin::TStyleChangeWin(TCantrixWin& main)
     setWindowTitle(captionOf(QStringLiteral("Change songs font")));
     paintBackground(this, kDialogColor);
     // FormCreate: the tiled backgrounds.
-    QImage tile;
-    LoadJpegResource(QStringLiteral("BMBACK"), tile);
+    const QString tile = QStringLiteral("BMBACK");
     TileImage3 = client();
     TileImage3->setObjectName(QStringLiteral("TileImage3"));
-    if (!tile.isNull()) {
-        TileImage3->setTile(tile);
-    }
+    TileImage3->setTileResource(tile);
     QWidget* c = client();
 
     PageControl1 = new PageControl(c);
@@ -202,7 +196,6 @@ TStyleChangeWin::TStyleChangeWin(TCantrixWin& main)
     SpeedButton2 = button(c, "SpeedButton2", QStringLiteral("Cancel"), QRect(196, 263, 184, 30));
     connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
-    buildFontDialog();
 }
 
 void TStyleChangeWin::buildGeneralTab(QWidget* sheet) {
@@ -398,6 +391,9 @@ void TStyleChangeWin::chooseFont(WinFont& font) {
     preset.setItalic(font.italic);
     preset.setUnderline(font.underline);
     preset.setStrikeOut(font.strikeOut);
+    if (FontDialog1 == nullptr) {
+        buildFontDialog();
+    }
     FontDialog1->setCurrentFont(preset);
 
     const QColor current = ToQColor(font.color, palette());

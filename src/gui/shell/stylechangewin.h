@@ -124,8 +124,9 @@ private:
     QLabel* Label4;             // the language file in use
     SpeedButton* SpeedButton7;  // choose a language file
     QLabel* Label6;             // note: a new language applies at once
-    QFontDialog* FontDialog1;   // the font chooser of the four font buttons
-    QComboBox* FontColorBox;    // the font chooser's colour
+    // Built when a font is first chosen.
+    QFontDialog* FontDialog1 = nullptr;  // the font chooser of the four font buttons
+    QComboBox* FontColorBox = nullptr;   // the font chooser's colour
 
     // The working copies.
     WinFont EditCaptionFont;
