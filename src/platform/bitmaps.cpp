@@ -3,7 +3,8 @@
 namespace cantrix {
 
 QImage LoadBitmapResource(const QString& name) {
-    return QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(name));
+    // Named format: no image plugin is loaded to probe the file.
+    return QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(name), "BMP");
 }
 
 QPixmap MaskedPixmap(const QImage& image, QColor mask) {
