@@ -150,6 +150,19 @@ def dark_pixels(image, box):
     return sum(1 for v in region.getdata() if v < 110)
 
 
+def prepared_home(xs, program_dir, tmp, **lines):
+    """A copy of the program in `tmp` whose settings file, written by a first
+    start, asks for no splash wait and holds the given lines (line_N=...);
+    None when the program did not start."""
+    home = copy_program(program_dir, tmp)
+    proc, main = start(xs, home)
+    if not check(main is not None, "the main window appears"):
+        return None
+    close(xs, proc, main)
+    edit_settings(home, line_6=b"SplSec:0", **lines)
+    return home
+
+
 def first_start(xs, program_dir, out_dir):
     """First start on the bundled database: splash, then the main window with
     the list filled and song 1 shown; closing it ends the program."""
@@ -272,12 +285,9 @@ def languages_and_search(xs, program_dir, out_dir):
     print("Languages and search", flush=True)
     xs.release_keys()
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0")
 
         proc, main = start(xs, home)
         english_menu = xs.screenshot(os.path.join(out_dir, "english.png"))

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
 
 JOB_TITLE = "The Cantrix from Tallowmere Software (https://tallowmere.example/)"
 
@@ -78,14 +78,11 @@ def print_and_copy(xs, program_dir, out_dir):
     pdf_dir = ensure_printer()
     before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
-            return
-        close(xs, proc, main)
         # The song text in 36 points, so that the song needs several sheets.
-        edit_settings(home, line_6=b"SplSec:0", line_8=b"LSN:%d" % longest,
-                      line_42=b"Height:-48")
+        home = prepared_home(xs, program_dir, tmp, line_8=b"LSN:%d" % longest,
+                             line_42=b"Height:-48")
+        if home is None:
+            return
         proc, main = start(xs, home)
         if not check(main is not None, "the program starts on the longest song"):
             return

@@ -12,7 +12,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from run_e2e import check, close, copy_program, edit_settings, settings_of, start, run_scenarios  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, settings_of, start  # noqa: E402
 
 SUPPORT = os.path.join(os.path.dirname(HERE), "support")
 FOLLOWER_SIZE = (354, 151)
@@ -80,13 +80,10 @@ def selected_row(home):
 def follows_a_player_window(xs, program_dir, out_dir):
     print("Following a player window", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        numbers = song_numbers(home)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0")
+        numbers = song_numbers(home)
         proc, main = start(xs, home)
         player = Stand_in("test_player.py", "12. The Cantrix - Slow Fire - Winamp", xs.env)
         try:
@@ -155,12 +152,9 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
     xs.env = env
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            home = copy_program(program_dir, tmp)
-            proc, main = start(xs, home)
-            if not check(main is not None, "the main window appears"):
+            home = prepared_home(xs, program_dir, tmp)
+            if home is None:
                 return
-            close(xs, proc, main)
-            edit_settings(home, line_6=b"SplSec:0")
             player = Stand_in("test_mpris.py", "Pilot Light", env)
             proc, main = start(xs, home)
             try:

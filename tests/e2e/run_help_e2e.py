@@ -15,7 +15,7 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (check, close, copy_program, dark_pixels, edit_settings,  # noqa: E402
+from run_e2e import (check, close, dark_pixels, edit_settings, prepared_home,  # noqa: E402
                      run_scenarios, settings_of, start)
 
 
@@ -39,12 +39,9 @@ def help_in_both_languages(xs, program_dir, out_dir):
     print("Help window", flush=True)
     xs.release_keys()
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0")
 
         proc, main = start(xs, home)
         help_window = open_help_with_f1(xs, main, "^The Cantrix Help$",

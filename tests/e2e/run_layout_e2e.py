@@ -24,7 +24,7 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
-from run_e2e import XSession, check, close, copy_program, edit_settings, settings_of, start  # noqa: E402
+from run_e2e import (XSession, check, close, edit_settings, prepared_home, settings_of, start)
 from Xlib import X, Xatom, display, protocol  # noqa: E402
 
 SCREEN = (1024, 768)
@@ -103,17 +103,6 @@ def window_picture(shot, geometry):
 
 def menu_bar_height(geometry):
     return geometry[3] - DESIGN_CLIENT[1]
-
-
-def prepared_home(xs, program_dir, tmp):
-    """A program directory whose settings file asks for no splash wait."""
-    home = copy_program(program_dir, tmp)
-    proc, main = start(xs, home)
-    if main is None:
-        return None
-    close(xs, proc, main)
-    edit_settings(home, line_6=b"SplSec:0")
-    return home
 
 
 def away_with_the_mouse(xs):

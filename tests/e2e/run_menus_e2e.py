@@ -15,7 +15,7 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
 
 # The top colour of the bar picture, which fills the bar above the picture.
 BAR_TOP = (108, 18, 26)
@@ -48,12 +48,9 @@ def menu_look(xs, program_dir, out_dir, advanced):
     name = "owner-drawn" if advanced else "plain"
     print(f"Song menu, {name}", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp, line_9=b"AdvM:T" if advanced else b"AdvM:F")
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0", line_9=b"AdvM:T" if advanced else b"AdvM:F")
         proc, main = start(xs, home)
         if not check(main is not None, "the main window appears again"):
             return

@@ -14,7 +14,7 @@ import time
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # Song 67, "Glass Highway", whose album line is "Album: GLASS HIGHWAY": row 66
@@ -30,12 +30,9 @@ def red_pixels(image, box):
 def song_info_window(xs, program_dir, out_dir):
     print("Song info window", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp, line_8=b"LSN:%d" % SONG_ROW)
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0", line_8=b"LSN:%d" % SONG_ROW)
 
         proc, main = start(xs, home)
         if not check(main is not None, "the main window appears with the song selected"):

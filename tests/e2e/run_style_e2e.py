@@ -15,13 +15,9 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, copy_program, edit_settings, start, run_scenarios  # noqa: E402
+from run_e2e import check, close, dark_pixels, prepared_home, run_scenarios, start  # noqa: E402
 
 CAPTION = "^The Cantrix - Change songs font$"
-
-
-def dark(image, box, limit=110):
-    return sum(1 for v in image.crop(box).convert("L").getdata() if v < limit)
 
 
 def open_dialog(xs, main, keys, menu_x=None):
@@ -47,12 +43,9 @@ def cancel(xs, dialog):
 def style_dialog(xs, program_dir, out_dir):
     print("Style dialog", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
-        home = copy_program(program_dir, tmp)
-        proc, main = start(xs, home)
-        if not check(main is not None, "the main window appears"):
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
             return
-        close(xs, proc, main)
-        edit_settings(home, line_6=b"SplSec:0")
         proc, main = start(xs, home)
         if not check(main is not None, "the main window appears again"):
             return
@@ -66,9 +59,9 @@ def style_dialog(xs, program_dir, out_dir):
             path = os.path.join(out_dir, "style-general.png")
             xs.run("import", "-window", dialog, path)
             shot = Image.open(path).convert("RGB")
-            preview = dark(shot, (160, 40, 365, 250))
+            preview = dark_pixels(shot, (160, 40, 365, 250))
             check(preview > 300, f"the preview shows the sample page ({preview} dark pixels)")
-            buttons = dark(shot, (10, 30, 145, 140))
+            buttons = dark_pixels(shot, (10, 30, 145, 140))
             check(buttons > 200, f"the font buttons show their captions ({buttons} dark pixels)")
             check(cancel(xs, dialog), "\"Cancel\" closes the dialog")
 
@@ -82,7 +75,7 @@ def style_dialog(xs, program_dir, out_dir):
             red = sum(1 for r, g, b in shot.crop((8, 150, 375, 240)).getdata()
                       if r > 170 and g < 90 and b < 90)
             check(red > 100, f"the note is drawn in red ({red} red pixels)")
-            lines = dark(shot, (8, 30, 375, 110))
+            lines = dark_pixels(shot, (8, 30, 375, 110))
             check(lines > 200, f"the language lines are shown ({lines} dark pixels)")
             check(cancel(xs, dialog), "\"Cancel\" closes the dialog again")
         close(xs, proc, main)
