@@ -507,5 +507,20 @@ TEST(ShippedLanguageFilesTest, EnglishIsTheWindowsOwnEnglish) {
     }
 }
 
+TEST(StoredLanguageFile, RelativeUnderTheProgramDirectory) {
+    const std::string dir = "/opt/cantrix/";
+    EXPECT_EQ(StoredLanguageFile("/opt/cantrix/Lang/English.lng", dir), "Lang\\English.lng");
+    EXPECT_EQ(StoredLanguageFile("/opt/cantrix/My.lng", dir), "My.lng");
+    EXPECT_EQ(StoredLanguageFile("/home/u/Lang/English.lng", dir), "/home/u/Lang/English.lng");
+    // The comparison is exact: another case or a sibling folder is not under it.
+    EXPECT_EQ(StoredLanguageFile("/opt/Cantrix/Lang/English.lng", dir),
+              "/opt/Cantrix/Lang/English.lng");
+    EXPECT_EQ(StoredLanguageFile("/opt/cantrix2/English.lng", dir), "/opt/cantrix2/English.lng");
+    // Already relative (as the language reader keeps a recovered file).
+    EXPECT_EQ(StoredLanguageFile("Lang/Russian.lng", dir), "Lang\\Russian.lng");
+    // A name with a backslash of its own stays whole.
+    EXPECT_EQ(StoredLanguageFile("/opt/cantrix/Lang/a\\b.lng", dir), "/opt/cantrix/Lang/a\\b.lng");
+}
+
 }  // namespace
 }  // namespace cantrix

@@ -368,25 +368,6 @@ TEST(StyleDialog, OkOnTheLanguageTabAppliesTheGeneralValuesUnchanged) {
     EXPECT_EQ(p.page()->attributesAt(1), before.CaptionFont);
 }
 
-TEST(StyleDialog, StoredLanguageFileIsRelativeUnderTheProgramDirectory) {
-    const std::string dir = "/opt/cantrix/";
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/opt/cantrix/Lang/English.lng", dir),
-              "Lang\\English.lng");
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/opt/cantrix/My.lng", dir), "My.lng");
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/home/u/Lang/English.lng", dir),
-              "/home/u/Lang/English.lng");
-    // The comparison is exact: another case or a sibling folder is not under it.
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/opt/Cantrix/Lang/English.lng", dir),
-              "/opt/Cantrix/Lang/English.lng");
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/opt/cantrix2/English.lng", dir),
-              "/opt/cantrix2/English.lng");
-    // Already relative (as the language reader keeps a recovered file).
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("Lang/Russian.lng", dir), "Lang\\Russian.lng");
-    // A name with a backslash of its own stays whole.
-    EXPECT_EQ(TStyleChangeWin::StoredLanguageFile("/opt/cantrix/Lang/a\\b.lng", dir),
-              "/opt/cantrix/Lang/a\\b.lng");
-}
-
 const char kRussianName[] = "\xD0\xD3\xD1\xD1\xCA\xC8\xC9";
 
 TEST(LanguageTab, AFileUnderTheProgramDirectoryIsStoredRelativeAndAppliedAtOnce) {

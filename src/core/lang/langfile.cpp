@@ -1,5 +1,6 @@
 #include "lang/langfile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -200,6 +201,22 @@ void TLang::ReportError(int code) {
         fileName_.erase(0, programDir_.size());
     }
     recorded_ = true;
+}
+
+std::string StoredLanguageFile(const std::string& file, const std::string& programDir) {
+    std::string relative;
+    if (!programDir.empty() && file.starts_with(programDir)) {
+        relative = file.substr(programDir.size());
+    } else if (!file.empty() && file.front() != '/') {
+        relative = file;  // relative already
+    } else {
+        return file;
+    }
+    if (relative.find('\\') != std::string::npos) {
+        return file;
+    }
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return relative;
 }
 
 }  // namespace cantrix

@@ -110,4 +110,10 @@ private:
     bool recorded_ = false;
 };
 
+// `file` as the settings keep a language file: relative to `programDir`
+// with backslashes when it lies under it (or is relative already), otherwise
+// as it is. A name holding a backslash of its own stays whole, since its
+// relative form could not be found again.
+std::string StoredLanguageFile(const std::string& file, const std::string& programDir);
+
 }  // namespace cantrix

@@ -478,25 +478,6 @@ void TStyleChangeWin::SpeedButton1Click() {
     closeModal();
 }
 
-std::string TStyleChangeWin::StoredLanguageFile(const std::string& file,
-                                                const std::string& programDir) {
-    std::string relative;
-    if (!programDir.empty() && file.starts_with(programDir)) {
-        relative = file.substr(programDir.size());
-    } else if (!file.empty() && file.front() != '/') {
-        relative = file;  // relative already
-    } else {
-        return file;
-    }
-    // A name holding a backslash of its own could not be found again from
-    // its relative form, where backslashes separate folders.
-    if (relative.find('\\') != std::string::npos) {
-        return file;
-    }
-    std::replace(relative.begin(), relative.end(), '/', '\\');
-    return relative;
-}
-
 void TStyleChangeWin::SpeedButton7Click() {
     repaint();
     // Linux names are case-sensitive: both spellings of the extension count.

@@ -76,10 +76,6 @@ public:
     bool editAdvancedMenus() const { return EditAdvancedMenus; }
     bool editFollowPlayer() const { return EditFollowPlayer; }
 
-    // `file` as the settings keep a language file: relative to `programDir`
-    // with backslashes when it lies under it, otherwise as it is.
-    static std::string StoredLanguageFile(const std::string& file, const std::string& programDir);
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
