@@ -64,7 +64,10 @@ def set_maximised(xs, window, on):
         data=(32, [1 if on else 0, horz, vert, 1, 0]))
     d.screen().root.send_event(
         event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    d.flush()
+    # A round trip, not a flush: with a flush and an immediate close the
+    # window manager acted on the request only when the next request came
+    # (one in four under load, one in thirty idle).
+    d.sync()
     d.close()
 
 
