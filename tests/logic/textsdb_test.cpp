@@ -474,6 +474,28 @@ TEST(TitleStoreTest, KeepsTitlesByteForByte) {
     }
 }
 
+// Copies and moves keep the titles; a shrunk store grows again; a cleared
+// store, shrunk, is empty and takes titles anew.
+TEST(TitleStoreTest, CopiesMovesAndGrowsAgainAfterShrinking) {
+    TitleStore store{"One", std::string(300, 'x'), ""};
+    store.shrink();
+    TitleStore copy = store;
+    ASSERT_TRUE(store.append("Four"));
+    EXPECT_EQ(copy.toVector(), (std::vector<std::string>{"One", std::string(300, 'x'), ""}));
+    EXPECT_EQ(store[3], "Four");
+    TitleStore moved = std::move(store);
+    EXPECT_EQ(moved.bytes(), 3u + 300u + 4u);
+    copy = moved;
+    EXPECT_TRUE(copy == moved);
+    moved.clear();
+    moved.shrink();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(moved.bytes(), 0u);
+    ASSERT_TRUE(moved.append("Again"));
+    EXPECT_EQ(moved[0], "Again");
+    EXPECT_EQ(copy[1], std::string(300, 'x'));
+}
+
 // Random files of the grammar's pieces and its damage, read from disk with
 // buffers of every small size, give what the plain reading gives.
 TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {

@@ -2,8 +2,62 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace cantrix {
+
+TitleStore::Bytes::Bytes(const Bytes& other) {
+    append(other.view());
+}
+
+TitleStore::Bytes::Bytes(Bytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+TitleStore::Bytes& TitleStore::Bytes::operator=(Bytes other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+}
+
+TitleStore::Bytes::~Bytes() {
+    std::free(data_);
+}
+
+void TitleStore::Bytes::reallocate(std::size_t capacity) {
+    void* grown = std::realloc(data_, capacity);
+    if (grown == nullptr) {
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+void TitleStore::Bytes::append(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    if (bytes.size() > capacity_ - size_) {
+        // The caller keeps the size within 32 bits, so this cannot overflow.
+        reallocate(std::max({size_ + bytes.size(), 2 * capacity_, std::size_t{256}}));
+    }
+    std::memcpy(data_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+}
+
+void TitleStore::Bytes::shrink() {
+    if (size_ == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+    } else if (size_ < capacity_) {
+        reallocate(size_);
+    }
+}
 
 TitleStore::TitleStore(std::initializer_list<std::string_view> titles) {
     for (std::string_view t : titles) {
@@ -26,7 +80,7 @@ std::string_view TitleStore::operator[](std::size_t index) const {
     for (std::size_t i = index - index % kMarkEvery; i < index; ++i) {
         begin += length(i);
     }
-    return std::string_view(text_).substr(begin, length(index));
+    return text_.view().substr(begin, length(index));
 }
 
 bool TitleStore::append(std::string_view title) {
@@ -55,7 +109,7 @@ void TitleStore::clear() {
 }
 
 void TitleStore::shrink() {
-    text_.shrink_to_fit();
+    text_.shrink();
     lengths_.shrink_to_fit();
     long_.shrink_to_fit();
     marks_.shrink_to_fit();
@@ -75,7 +129,7 @@ std::size_t TitleStore::find(std::string_view title) const {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < lengths_.size(); ++i) {
         const std::size_t n = length(i);
-        if (n == title.size() && text_.compare(begin, n, title) == 0) {
+        if (n == title.size() && text_.view().substr(begin, n) == title) {
             return i;
         }
         begin += n;
@@ -89,7 +143,7 @@ std::vector<std::string> TitleStore::toVector() const {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < lengths_.size(); ++i) {
         const std::size_t n = length(i);
-        out.emplace_back(text_, begin, n);
+        out.emplace_back(text_.view().substr(begin, n));
         begin += n;
     }
     return out;

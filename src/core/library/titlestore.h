@@ -48,16 +48,42 @@ public:
 
     std::vector<std::string> toVector() const;
     friend bool operator==(const TitleStore& a, const TitleStore& b) {
-        return a.text_ == b.text_ && a.lengths_ == b.lengths_ && a.long_ == b.long_;
+        return a.text_.view() == b.text_.view() && a.lengths_ == b.lengths_ && a.long_ == b.long_;
     }
 
 private:
     static constexpr std::size_t kMarkEvery = 64;
     static constexpr std::uint8_t kLong = 255;
 
+    // Bytes in one block from the C allocator. It grows and shrinks with
+    // realloc, which moves a large block's pages rather than copying them
+    // (glibc remaps them), so a store of some megabytes is not copied again
+    // and again as it is read, nor once more when its spare room goes.
+    class Bytes {
+    public:
+        Bytes() = default;
+        Bytes(const Bytes& other);
+        Bytes(Bytes&& other) noexcept;
+        Bytes& operator=(Bytes other) noexcept;
+        ~Bytes();
+
+        std::string_view view() const { return {data_, size_}; }
+        std::size_t size() const { return size_; }
+        void append(std::string_view bytes);  // throws std::bad_alloc
+        void clear() { size_ = 0; }
+        void shrink();
+
+    private:
+        void reallocate(std::size_t capacity);
+
+        char* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
     std::size_t length(std::size_t index) const;
 
-    std::string text_;                   // the titles back to back
+    Bytes text_;                         // the titles back to back
     std::vector<std::uint8_t> lengths_;  // each title's length, kLong from 255 bytes on
     std::vector<std::pair<std::uint32_t, std::uint32_t>> long_;  // index and length, ascending
     std::vector<std::uint32_t> marks_;  // the start of titles 0, 64, 128, ...
