@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         const std::string path = argv[i];
         std::size_t lines = 0;
         TitleStore titles;
-        std::vector<std::string> albums;
+        cantrix::AlbumRows albums;
         std::vector<std::string> record;
         lines = lineCount(path);  // and warms the page cache
         {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %9.2f %10.2f %8.2f %10.2f %8.2f %10.2f %8.2f\n", name.c_str(), raw,
                     index, index / raw, album, album / raw, read, read / raw);
         std::printf("  %zu lines, %zu songs, %zu album-order rows, last record %zu lines\n", lines,
-                    titles.size(), albums.size(), record.size());
+                    titles.size(), albums.rows.size(), record.size());
     }
     return 0;
 }

@@ -179,16 +179,22 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
 
         const std::string path = file.string();
-        std::vector<std::string> rows;
+        // The floor reads the album order as the program does, rows over the
+        // title index, and builds the first group's page in one pass.
+        const auto titles = std::make_shared<const TitleStore>(library.TitleIndex());
+        SongListEntries entries;
         auto floorSwitch = [&] {
             LineReader in = LineReader::openFile(path);
-            rows.clear();
-            ReadAlbumOrder(in, library.TitleIndex(), kAlbumGroupTable, rows);
-            if (!rows.empty()) {
-                plain.build(rows[0], rows.data() + 1, groupSize(rows, 0));
+            AlbumRows albumRows;
+            ReadAlbumOrder(in, *titles, kAlbumGroupTable, albumRows);
+            entries = SongListEntries(titles, std::move(albumRows));
+            if (!entries.empty()) {
+                const std::vector<std::string> songs = CollectAlbumSongs(entries, 0);
+                plain.build(entries[0], songs.data(), songs.size());
             }
         };
         floorSwitch();
+        const std::vector<std::string> rows = entries.toVector();
         std::printf("%s: %zu songs, first album page %zu lines\n", file.filename().string().c_str(),
                     library.TitleIndex().size(), rows.empty() ? 0 : groupSize(rows, 0) + 2);
         std::printf("  %-26s %11s %10s %7s\n", "step", "program ms", "floor ms", "ratio");

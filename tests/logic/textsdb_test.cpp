@@ -293,21 +293,37 @@ TEST(AlbumOrder, LastLineIsNeverExaminedAndUnindexedSongsAreSkipped) {
 TEST(ListEntries, SongNumbersRowsAndAlbumPages) {
     const auto titles = std::make_shared<const TitleStore>(TitleStore{"A", "B", "A"});
     const SongListEntries byNames(titles);
-    const SongListEntries byAlbums(
-        Lines{"Album: ONE", "   B", "   A", "Album: TWO", "   A", "Album: END"});
     EXPECT_EQ(SongNumberOfRow(true, byNames, 2, *titles), 3);
     EXPECT_EQ(SongNumberOfRow(true, byNames, 3, *titles), 0);
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 1, *titles), 2);
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 4, *titles), 1);  // duplicates resolve to the first
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, 0, *titles), 0);  // a header
-    EXPECT_EQ(SongNumberOfRow(false, byAlbums, -1, *titles), 0);
     EXPECT_EQ(RowOfSong(true, byNames, 2, *titles), 1);
-    EXPECT_EQ(RowOfSong(false, byAlbums, 1, *titles), 2);  // the topmost row of the song
-    EXPECT_EQ(RowOfSong(false, byAlbums, 2, *titles), 1);
-    EXPECT_EQ(RowOfSong(false, byAlbums, 4, *titles), -1);
-    EXPECT_EQ(CollectAlbumSongs(byAlbums, 0), (Lines{"   B", "   A"}));
-    EXPECT_EQ(CollectAlbumSongs(byAlbums, 3), (Lines{"   A"}));
-    EXPECT_TRUE(CollectAlbumSongs(byAlbums, 5).empty());  // the last group, no songs
+    // Album rows as the reader gives them (over the title index), and the
+    // same rows held as text, behave alike.
+    const Lines text{"Album: ONE", "   B", "   A", "Album: TWO", "   A", "Album: END"};
+    constexpr std::uint32_t H = AlbumRows::kHeader;
+    const SongListEntries forms[] = {
+        SongListEntries(titles, AlbumRows{{"Album: ONE", "Album: TWO", "Album: END"},
+                                          {H | 0, 1, 2, H | 1, 0, H | 2}}),
+        SongListEntries(text)};
+    for (const SongListEntries& byAlbums : forms) {
+        EXPECT_EQ(byAlbums.toVector(), text);
+        EXPECT_EQ(SongNumberOfRow(false, byAlbums, 1, *titles), 2);
+        EXPECT_EQ(SongNumberOfRow(false, byAlbums, 4, *titles), 1);  // duplicates: the first
+        EXPECT_EQ(SongNumberOfRow(false, byAlbums, 0, *titles), 0);  // a header
+        EXPECT_EQ(SongNumberOfRow(false, byAlbums, -1, *titles), 0);
+        EXPECT_EQ(RowOfSong(false, byAlbums, 1, *titles), 2);  // the topmost row of the song
+        EXPECT_EQ(RowOfSong(false, byAlbums, 2, *titles), 1);
+        EXPECT_EQ(RowOfSong(false, byAlbums, 4, *titles), -1);
+        EXPECT_EQ(CollectAlbumSongs(byAlbums, 0), (Lines{"   B", "   A"}));
+        EXPECT_EQ(CollectAlbumSongs(byAlbums, 3), (Lines{"   A"}));
+        EXPECT_TRUE(CollectAlbumSongs(byAlbums, 5).empty());  // the last group, no songs
+        const std::pair<std::string, std::size_t> found[] = {
+            {"Album: TWO", 3},          {"   A", 2},
+            {"A", std::string::npos},   {"   Album: TWO", std::string::npos},
+            {"   ", std::string::npos}, {"", std::string::npos}};
+        for (const auto& [row, at] : found) {
+            EXPECT_EQ(byAlbums.find(row), at) << row;
+        }
+    }
 }
 
 TEST(StripLeadingSpaces, OnlyBlanksAndNotAllOfThem) {

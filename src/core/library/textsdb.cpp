@@ -137,8 +137,9 @@ bool AlbumLineMatches(std::string_view line, std::string_view value) {
 }
 
 void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
-                   std::vector<std::string>& list) {
-    list.push_back(std::string(kAlbumPrefix).append(value));
+                   AlbumRows& list) {
+    list.rows.push_back(AlbumRows::kHeader | static_cast<std::uint32_t>(list.headers.size()));
+    list.headers.push_back(std::string(kAlbumPrefix).append(value));
     // Album lines repeat a lot: each distinct line is matched once.
     std::vector<char> matches(lines.distinct.size(), 0);
     for (const AlbumLines::Occurrence& o : lines.occurrences) {
@@ -147,16 +148,16 @@ void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleS
             m = AlbumLineMatches(lines.distinct[o.line], value) ? 1 : 2;
         }
         // A line before the first separator, or of a song the index does not
-        // hold, belongs to no listed song.
+        // hold, belongs to no listed song. The title store's size keeps
+        // song indices below kHeader.
         if (m == 1 && o.song >= 1 && o.song <= titleIndex.size()) {
-            list.push_back(std::string(kAlbumEntryIndent).append(titleIndex[o.song - 1]));
+            list.rows.push_back(static_cast<std::uint32_t>(o.song - 1));
         }
     }
 }
 
 ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
-                          std::span<const std::string_view> groups,
-                          std::vector<std::string>& entries) {
+                          std::span<const std::string_view> groups, AlbumRows& out) {
     ReadResult r = startRead(in);
     if (r != ReadResult::Ok) {
         return r;
@@ -203,12 +204,26 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
     if (in.failed()) {
         return FailureOf(in);
     }
-    std::vector<std::string> list;
+    AlbumRows list;
+    list.headers.reserve(groups.size());
     for (std::string_view value : groups) {
         AddAlbumGroup(value, lines, titleIndex, list);
     }
-    entries = std::move(list);
+    out = std::move(list);
     return ReadResult::Ok;
+}
+
+ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
+                          std::span<const std::string_view> groups,
+                          std::vector<std::string>& entries) {
+    AlbumRows rows;
+    const ReadResult r = ReadAlbumOrder(in, titleIndex, groups, rows);
+    if (r == ReadResult::Ok) {
+        // The rows are shown over a copy of the index, which they outlive.
+        const auto titles = std::make_shared<const TitleStore>(titleIndex);
+        entries = SongListEntries(titles, std::move(rows)).toVector();
+    }
+    return r;
 }
 
 ReadResult ReadSongRecord(LineReader& in, int songNumber, std::vector<std::string>& record) {

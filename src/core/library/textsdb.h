@@ -19,7 +19,6 @@ namespace cantrix {
 inline constexpr std::string_view kTextsFileName = "Texts.lrb";
 // Album lines of the file and album headers of the list start with this.
 inline constexpr std::string_view kAlbumPrefix = "Album: ";
-inline constexpr std::string_view kAlbumEntryIndent = "   ";
 
 // The longest line a reader of the database takes, CRs counted: 1 MiB. The
 // lines of a lyrics database are titles, credits and lyric lines of at most a
@@ -61,7 +60,11 @@ ReadResult ReadTitleIndex(LineReader& in, TitleStore& out);
 // header "Album: " + value, then "   " + title of every song that has an
 // album line matching the value, in file order. Every line of the file but
 // the last is tested. `titleIndex` gives the titles by song number; a
-// matching line that belongs to no indexed song adds nothing.
+// matching line that belongs to no indexed song adds nothing. The rows refer
+// to `titleIndex` (SongListEntries shows them over it).
+ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
+                          std::span<const std::string_view> groups, AlbumRows& out);
+// The same rows as text.
 ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries);
@@ -78,11 +81,11 @@ struct AlbumLines {
     std::vector<Occurrence> occurrences;  // in file order
 };
 
-// Appends one group to `list`: the header "Album: " + `value`, then
-// "   " + the title of every song whose album line matches the value, in
+// Appends one group to `list`: the header "Album: " + `value`, then a row
+// for every song of the title index whose album line matches the value, in
 // file order.
 void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
-                   std::vector<std::string>& list);
+                   AlbumRows& list);
 
 // Whether the album line `line` puts its song into the group of `value`:
 // it starts with "Album: ", and the first occurrence of the value either makes

@@ -152,17 +152,34 @@ std::vector<std::string> TitleStore::toVector() const {
 SongListEntries::SongListEntries(std::shared_ptr<const TitleStore> titles)
     : titles_(std::move(titles)) {}
 
+SongListEntries::SongListEntries(std::shared_ptr<const TitleStore> titles, AlbumRows album)
+    : titles_(std::move(titles)), albumOrder_(true), album_(std::move(album)) {}
+
 SongListEntries::SongListEntries(std::vector<std::string> rows) : rows_(std::move(rows)) {}
 
 std::size_t SongListEntries::size() const {
+    if (albumOrder_) {
+        return album_.rows.size();
+    }
     return titles_ ? titles_->size() : rows_.size();
 }
 
 std::string SongListEntries::operator[](std::size_t row) const {
-    return titles_ ? titles_->entry(row) : rows_[row];
+    std::string scratch;
+    return std::string(view(row, scratch));
 }
 
 std::string_view SongListEntries::view(std::size_t row, std::string& scratch) const {
+    if (albumOrder_) {
+        const std::uint32_t r = album_.rows[row];
+        if ((r & AlbumRows::kHeader) != 0) {
+            return album_.headers[r & ~AlbumRows::kHeader];
+        }
+        const std::string_view title = (*titles_)[r];
+        scratch.reserve(kAlbumEntryIndent.size() + title.size());
+        scratch.assign(kAlbumEntryIndent).append(title);
+        return scratch;
+    }
     if (!titles_) {
         return rows_[row];
     }
@@ -171,6 +188,18 @@ std::string_view SongListEntries::view(std::size_t row, std::string& scratch) co
 }
 
 std::size_t SongListEntries::find(std::string_view text) const {
+    if (albumOrder_) {
+        const bool indented = text.substr(0, kAlbumEntryIndent.size()) == kAlbumEntryIndent;
+        const std::string_view title = text.substr(indented ? kAlbumEntryIndent.size() : 0);
+        for (std::size_t row = 0; row < album_.rows.size(); ++row) {
+            const std::uint32_t r = album_.rows[row];
+            if ((r & AlbumRows::kHeader) != 0 ? album_.headers[r & ~AlbumRows::kHeader] == text
+                                              : indented && (*titles_)[r] == title) {
+                return row;
+            }
+        }
+        return std::string_view::npos;
+    }
     if (!titles_) {
         for (std::size_t row = 0; row < rows_.size(); ++row) {
             if (rows_[row] == text) {
@@ -202,9 +231,9 @@ std::vector<std::string> SongListEntries::toVector() const {
         return rows_;
     }
     std::vector<std::string> out;
-    out.reserve(titles_->size());
-    for (std::size_t i = 0; i < titles_->size(); ++i) {
-        out.push_back(titles_->entry(i));
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        out.push_back((*this)[i]);
     }
     return out;
 }

@@ -89,22 +89,36 @@ private:
     std::vector<std::uint32_t> marks_;  // the start of titles 0, 64, 128, ...
 };
 
+// Album order's rows, kept small: the group headers once, and a number a
+// row. A row is a header (kHeader + the header's index) or a song (its index
+// in the title index, whose title the row shows after kAlbumEntryIndent).
+inline constexpr std::string_view kAlbumEntryIndent = "   ";
+struct AlbumRows {
+    static constexpr std::uint32_t kHeader = 0x80000000u;
+    std::vector<std::string> headers;  // "Album: " + value, one per group
+    std::vector<std::uint32_t> rows;
+};
+
 // The rows of the song list. In name order the rows are the numbered entries
-// of a title store, built when a row is asked for; in album order they are
-// the album order's own rows (headers and indented titles), held as strings.
+// of a title store; in album order, headers and indented titles over a title
+// store. Either way a row's text is built when it is asked for. Rows can
+// also be held as plain strings.
 class SongListEntries {
 public:
     SongListEntries() = default;
     // Name order over `titles` (which may be shared with the title index).
     explicit SongListEntries(std::shared_ptr<const TitleStore> titles);
-    // Rows held as they are (album order).
+    // Album order over `titles`; every song row indexes a title of it.
+    SongListEntries(std::shared_ptr<const TitleStore> titles, AlbumRows album);
+    // Rows held as they are.
     SongListEntries(std::vector<std::string> rows);  // NOLINT: implicit on purpose
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     // The text of `row` (< size()).
     std::string operator[](std::size_t row) const;
-    // The same as a view: of the held row, or of `scratch` where it is built.
+    // The same as a view: of a held row or header, or of `scratch` where it
+    // is built.
     std::string_view view(std::size_t row, std::string& scratch) const;
     // The row whose text equals `text`, first from the top; npos when none.
     std::size_t find(std::string_view text) const;
@@ -112,6 +126,8 @@ public:
 
 private:
     std::shared_ptr<const TitleStore> titles_;
+    bool albumOrder_ = false;
+    AlbumRows album_;
     std::vector<std::string> rows_;
 };
 

@@ -85,10 +85,10 @@ void SongLibrary::LoadTitleIndex(std::string_view fileName, bool byTitles) {
 #endif
         }
     } else {
-        std::vector<std::string> entries;
-        result = ReadAlbumOrder(in, *titleIndex_, kAlbumGroupTable, entries);
+        AlbumRows rows;
+        result = ReadAlbumOrder(in, *titleIndex_, kAlbumGroupTable, rows);
         if (result == ReadResult::Ok) {
-            ui_.ListBox1->setItems(std::move(entries));
+            ui_.ListBox1->setItems(SongListEntries(titleIndex_, std::move(rows)));
         }
     }
     if (result == ReadResult::ReadError || result == ReadResult::LineTooLong) {
