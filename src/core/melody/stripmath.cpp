@@ -33,7 +33,8 @@ std::string TwoDigits(int value) {
     if (value > 9) {
         return std::to_string(value);
     }
-    return "0" + std::to_string(value);
+    std::string padded(1, '0');
+    return padded.append(std::to_string(value));
 }
 
 std::string PositionLabel(int playMinutes, int playSeconds, int totalMinutes, int totalSeconds) {
