@@ -20,6 +20,7 @@
 #include "library/findwin.h"
 #include "library/songlibrary.h"
 #include "library/songlistview.h"
+#include "pulseserver.h"
 #include "shell/infowin.h"
 #include "shell/stylechangewin.h"
 #include "testsupport.h"
@@ -98,6 +99,7 @@ struct Started {
 };
 
 TEST(MainWindow, StartsWithTheListFilledAndSongOneShown) {
+    const test::NoSoundDevice noSound;  // also on a desktop with a sound server
     Started p;
     TCantrixWin& w = p.start();
     auto* list = Control<SongListView>(&w, "ListBox1");

@@ -161,4 +161,37 @@ private:
     int recordings_ = 0;
 };
 
+// While it lives, ALSA's "default" device names a sound card that does not
+// exist, so no mixer opens, whatever the desktop's sound server: ALSA reads a
+// configuration of the test's own (ALSA_CONFIG_PATH) in place of the system's.
+class NoSoundDevice {
+public:
+    NoSoundDevice() {
+        old_ = qgetenv("ALSA_CONFIG_PATH");
+        hadOld_ = qEnvironmentVariableIsSet("ALSA_CONFIG_PATH");
+        const QString path = dir_.path() + QStringLiteral("/alsa.conf");
+        QFile conf(path);
+        if (conf.open(QIODevice::WriteOnly)) {
+            conf.write("pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n");
+        }
+        qputenv("ALSA_CONFIG_PATH", path.toUtf8());
+        ReloadAlsaConfiguration();
+    }
+    ~NoSoundDevice() {
+        if (hadOld_) {
+            qputenv("ALSA_CONFIG_PATH", old_);
+        } else {
+            qunsetenv("ALSA_CONFIG_PATH");
+        }
+        ReloadAlsaConfiguration();
+    }
+    NoSoundDevice(const NoSoundDevice&) = delete;
+    NoSoundDevice& operator=(const NoSoundDevice&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+    bool hadOld_ = false;
+};
+
 }  // namespace cantrix::test
