@@ -134,6 +134,34 @@ TEST(MainWindow, StartsWithTheListFilledAndSongOneShown) {
 
 // A right click opens the list's pop-up menu and leaves the selection, and
 // so the page, as they were.
+// Started in album order, the saved row is shown; with no row left selected
+// (a saved row past the list's end), the page is the one the change of order
+// shows, the first album's.
+TEST(MainWindow, StartsInAlbumOrderOnTheSavedRow) {
+    for (int savedRow : {1, 0, 99999}) {
+        Started p([savedRow](SettingsSnapshot& s) {
+            s.sortByNames = false;
+            s.selectedRow = savedRow;
+        });
+        TCantrixWin& w = p.start();
+        auto* list = Control<SongListView>(&w, "ListBox1");
+        const PageView* page = Control<PageView>(&w, "RichEdit1");
+        EXPECT_EQ(Control<RadioGroup>(&w, "RadioGroup1")->itemIndex(), 1) << savedRow;
+        ASSERT_TRUE(IsAlbumHeader(list->itemText(0))) << savedRow;
+        if (savedRow == 1) {
+            EXPECT_EQ(list->selectedRow(), 1);
+            std::string title = list->itemText(1).substr(kAlbumEntryIndent.size());
+            std::string shown = page->line(0);
+            StripLeadingSpaces(shown);
+            EXPECT_EQ(shown, title);
+        } else {
+            EXPECT_EQ(list->selectedRow(), savedRow == 0 ? 0 : -1);
+            EXPECT_EQ(page->line(0), list->itemText(0)) << savedRow;
+            EXPECT_EQ(page->line(1), "Songs:") << savedRow;
+        }
+    }
+}
+
 TEST(MainWindow, ARightClickInTheSongListOnlyOpensItsMenu) {
     Started p;
     TCantrixWin& w = p.start();

@@ -1,6 +1,7 @@
 // The main window's side of the settings file: what loading applies and
 // what saving collects.
 
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cstdint>
 
@@ -32,8 +33,15 @@ public:
     void setSplashSeconds(int seconds) override { w_.settings_.SplashSeconds = seconds; }
     void setSortByNames(bool byNames) override {
         // Changing the order rebuilds the list at once, so that the selected
-        // row that follows refers to the list in that order.
-        w_.ui_.RadioGroup1->setItemIndex(byNames ? 0 : 1);
+        // row that follows refers to the list in that order. Start-up shows
+        // the page once the settings are in, so the page the change would
+        // show (an album page of thousands of lines, maybe) waits till then.
+        const int index = byNames ? 0 : 1;
+        if (w_.ui_.RadioGroup1->itemIndex() != index) {
+            const QSignalBlocker quiet(w_.ui_.RadioGroup1);
+            w_.ui_.RadioGroup1->setItemIndex(index);
+            w_.library_->rebuildListPageOwed();
+        }
     }
     void setSelectedRow(int row) override { w_.ui_.ListBox1->setSelectedRow(row); }
     void setAdvancedMenus(bool on) override { w_.settings_.AdvancedMenus = on; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -185,22 +186,43 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     finishPage(wrap);
 }
 
-void SongLibrary::RadioGroup1Click() {
+void SongLibrary::rebuildList() {
     ui_.ListBox1->clearItems();
     ui_.RichEdit1->clearPage();
+    LoadTitleIndex(kTextsFileName, byNames());
+    ui_.ListBox1->setSelectedRow(0);
+}
+
+void SongLibrary::RadioGroup1Click() {
+    owedPageRow_.reset();
+    rebuildList();
+    showOrderChangePage(ui_.ListBox1->selectedRow());
+}
+
+void SongLibrary::showOrderChangePage(int row) {
     if (byNames()) {
-        LoadTitleIndex(kTextsFileName, true);
-        ui_.ListBox1->setSelectedRow(0);
-        ShowSong(kTextsFileName, ui_.ListBox1->selectedRow() + 1);
+        ShowSong(kTextsFileName, row + 1);
     } else {
-        LoadTitleIndex(kTextsFileName, false);
-        ui_.ListBox1->setSelectedRow(0);
-        ListBox1Click();
+        showRow(row);
     }
 }
 
+void SongLibrary::rebuildListPageOwed() {
+    rebuildList();
+    owedPageRow_ = ui_.ListBox1->selectedRow();
+}
+
 void SongLibrary::ListBox1Click() {
+    const std::optional<int> owed = std::exchange(owedPageRow_, std::nullopt);
     const int row = ui_.ListBox1->selectedRow();
+    if (row < 0 && owed) {
+        showOrderChangePage(*owed);
+        return;
+    }
+    showRow(row);
+}
+
+void SongLibrary::showRow(int row) {
     if (row < 0) {
         return;  // nothing selected: the page stays as it is
     }

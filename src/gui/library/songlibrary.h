@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,12 @@ public:
 
     void RadioGroup1Click();
     void ListBox1Click();
+    // What RadioGroup1Click does to the list, for the settings at start-up:
+    // the list is rebuilt in the group's order with row 0 selected, and the
+    // page that the click would show waits for the next ListBox1Click. That
+    // click shows the row then selected, or, with no row selected, the page
+    // the order's change would have shown.
+    void rebuildListPageOwed();
     void Change1Click();
     void WordWrap1Click();
     void WordWrap2Click() { WordWrap1Click(); }
@@ -66,6 +73,13 @@ private:
     // Hides and clears the page with wrap off; returns the wrap state to restore.
     bool preparePage();
     void finishPage(bool wrap);
+    // Clears the list and the page, loads the list in the group's order and
+    // selects row 0.
+    void rebuildList();
+    // The page of `row` as a click on the list shows it; none for no row.
+    void showRow(int row);
+    // The page the order's change shows for `row`, the row it selected.
+    void showOrderChangePage(int row);
 
     std::string programDir_;
     Controls ui_;
@@ -73,6 +87,9 @@ private:
     QWidget* dialogParent_;
     // The titles, shared with the song list while it is in name order.
     std::shared_ptr<const TitleStore> titleIndex_ = std::make_shared<const TitleStore>();
+    // The row selected when the list was rebuilt with its page owed, or
+    // nothing when no page is owed.
+    std::optional<int> owedPageRow_;
 };
 
 }  // namespace cantrix
