@@ -102,14 +102,30 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    pulse = PulseSession()
-    os.environ["PULSE_SERVER"] = pulse.server_address
     xs = XSession()
     try:
-        melody_strip(xs, pulse, args.program_dir, args.out)
+        for attempt in range(2):
+            pulse = PulseSession()
+            # The program, started in the X session, and the test's own
+            # clients reach this server.
+            os.environ["PULSE_SERVER"] = xs.env["PULSE_SERVER"] = pulse.server_address
+            try:
+                melody_strip(xs, pulse, args.program_dir, args.out)
+                ended = pulse.ended()
+                if not run_e2e.FAILURES or ended is None or attempt == 1:
+                    break
+                # The server itself went away (seen about once in 30 runs on
+                # a loaded machine, after Stop): that is the sound server's
+                # fault, not a finding about the program, so the scenario
+                # runs once more on a new server. A second loss fails.
+                print(f"The test's PulseAudio server ended during the scenario (exit code "
+                      f"{ended}); its log ends:\n{pulse.log_tail()}"
+                      f"The scenario runs again on a new server.", flush=True)
+                run_e2e.FAILURES.clear()
+            finally:
+                pulse.close()
     finally:
         xs.close()
-        pulse.close()
     if run_e2e.FAILURES:
         print(f"{len(run_e2e.FAILURES)} check(s) failed")
         return 1

@@ -29,8 +29,9 @@ class PulseSession:
             args.insert(1, "--system=false")
         env = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=self.dir)
         self.env = dict(os.environ, PULSE_SERVER=self.server_address)
-        self.server = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+        self.log = os.path.join(self.dir, "server.log")
+        with open(self.log, "wb") as log:
+            self.server = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=log)
         deadline = time.time() + 10
         while time.time() < deadline:
             if self.pactl("info") is not None:
@@ -94,6 +95,17 @@ class PulseSession:
                     return (i // FRAME) / RATE
             time.sleep(0.05)
         return None
+
+    def ended(self):
+        """The server's exit code once it has ended, else None."""
+        return self.server.poll()
+
+    def log_tail(self, lines=15):
+        try:
+            with open(self.log, errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except OSError:
+            return ""
 
     def close(self):
         for p in (self.recorder, self.server):
