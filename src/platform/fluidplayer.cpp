@@ -1,5 +1,6 @@
 #include "platform/fluidplayer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <QFile>
@@ -10,18 +11,69 @@
 
 namespace cantrix {
 
+#define CANTRIX_FLUID_FUNCTIONS(F)                                                                \
+    F(fluid_set_log_function)                                                                     \
+    F(new_fluid_settings)                                                                         \
+    F(delete_fluid_settings) F(fluid_settings_setstr) F(fluid_settings_setint) F(new_fluid_synth) \
+        F(delete_fluid_synth) F(fluid_synth_sfload) F(fluid_synth_all_sounds_off)                 \
+            F(fluid_synth_system_reset) F(new_fluid_audio_driver) F(delete_fluid_audio_driver)    \
+                F(new_fluid_player) F(delete_fluid_player) F(fluid_player_add_mem)                \
+                    F(fluid_player_play) F(fluid_player_stop) F(fluid_player_seek)                \
+                        F(fluid_player_get_current_tick) F(fluid_player_get_status)
+
 namespace {
 
-// FluidSynth writes its warnings to stderr; the player reports what matters
-// through its error text instead.
-void QuietFluidLog() {
-    static const bool done = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-            fluid_set_log_function(level, nullptr, nullptr);
+// The synthesizer library is loaded when a melody is first played, not at
+// start-up: it and the sound libraries it pulls in would otherwise be mapped,
+// relocated and partly resident in every run, played or not. Debian's
+// libfluidsynth3 package, a dependency of ours, provides it.
+constexpr const char* kFluidLibrary = "libfluidsynth.so.3";
+
+struct FluidApi {
+#define CANTRIX_FLUID_FUNCTION(name) decltype(&::name) name = nullptr;
+    CANTRIX_FLUID_FUNCTIONS(CANTRIX_FLUID_FUNCTION)
+#undef CANTRIX_FLUID_FUNCTION
+};
+
+// The library's functions, or null with `error` set when it cannot be
+// loaded. Loaded once; it stays loaded.
+const FluidApi* Fluid(QString& error) {
+    static QString failure;
+    static const FluidApi* const api = []() -> const FluidApi* {
+        void* library = dlopen(kFluidLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            failure = QString::fromLocal8Bit(dlerror());
+            return nullptr;
         }
-        return true;
+        static FluidApi loaded;
+        bool complete = true;
+#define CANTRIX_FLUID_FUNCTION(name)                                          \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+    complete = complete && loaded.name != nullptr;
+        CANTRIX_FLUID_FUNCTIONS(CANTRIX_FLUID_FUNCTION)
+#undef CANTRIX_FLUID_FUNCTION
+        if (!complete) {
+            failure = QStringLiteral("%1 lacks functions this program needs")
+                          .arg(QLatin1String(kFluidLibrary));
+            return nullptr;
+        }
+        // FluidSynth writes its warnings to stderr; the player reports what
+        // matters through its error text instead.
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+            loaded.fluid_set_log_function(level, nullptr, nullptr);
+        }
+        return &loaded;
     }();
-    (void)done;
+    if (api == nullptr) {
+        error = QStringLiteral("The synthesizer library could not be loaded: %1").arg(failure);
+    }
+    return api;
+}
+
+// The loaded library's functions; only once Fluid() has succeeded.
+const FluidApi& fluid() {
+    QString unused;
+    return *Fluid(unused);
 }
 
 bool Readable(const std::string& path) {
@@ -41,24 +93,24 @@ struct FluidPlayer::Engine {
     // goes first, so that nothing it renders can reach a deleted player.
     void closeDriver() {
         if (driver != nullptr) {
-            delete_fluid_audio_driver(driver);  // joins the audio thread
+            fluid().delete_fluid_audio_driver(driver);  // joins the audio thread
             driver = nullptr;
         }
     }
 
     ~Engine() {
         if (player != nullptr) {
-            fluid_player_stop(player);
+            fluid().fluid_player_stop(player);
         }
         closeDriver();
         if (player != nullptr) {
-            delete_fluid_player(player);
+            fluid().delete_fluid_player(player);
         }
         if (synth != nullptr) {
-            delete_fluid_synth(synth);
+            fluid().delete_fluid_synth(synth);
         }
         if (settings != nullptr) {
-            delete_fluid_settings(settings);
+            fluid().delete_fluid_settings(settings);
         }
     }
 };
@@ -75,7 +127,6 @@ std::vector<std::string> FluidPlayer::DefaultDrivers() {
 FluidPlayer::FluidPlayer(QObject* parent, std::vector<std::string> soundFonts,
                          std::vector<std::string> drivers)
     : MediaPlayer(parent), soundFonts_(std::move(soundFonts)), drivers_(std::move(drivers)) {
-    QuietFluidLog();
     endWatch_.setInterval(50);
     connect(&endWatch_, &QTimer::timeout, this, [this] { watchEnd(); });
 }
@@ -143,14 +194,17 @@ bool FluidPlayer::startEngine() {
             "default-GM.sf2); install timgm6mb-soundfont or fluid-soundfont-gm.");
         return false;
     }
+    if (Fluid(error_) == nullptr) {
+        return false;
+    }
     auto engine = std::make_unique<Engine>();
-    engine->settings = new_fluid_settings();
-    fluid_settings_setstr(engine->settings, "audio.alsa.device", "default");
-    fluid_settings_setstr(engine->settings, "audio.file.name", "/dev/null");
-    fluid_settings_setint(engine->settings, "synth.lock-memory", 0);
-    engine->synth = new_fluid_synth(engine->settings);
+    engine->settings = fluid().new_fluid_settings();
+    fluid().fluid_settings_setstr(engine->settings, "audio.alsa.device", "default");
+    fluid().fluid_settings_setstr(engine->settings, "audio.file.name", "/dev/null");
+    fluid().fluid_settings_setint(engine->settings, "synth.lock-memory", 0);
+    engine->synth = fluid().new_fluid_synth(engine->settings);
     if (engine->synth == nullptr ||
-        fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        fluid().fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         error_ = QStringLiteral("The SoundFont %1 could not be loaded.")
                      .arg(QString::fromStdString(soundFont));
         return false;
@@ -164,8 +218,8 @@ bool FluidPlayer::openDriver() {
         return true;
     }
     for (const std::string& driver : drivers_) {
-        fluid_settings_setstr(engine_->settings, "audio.driver", driver.c_str());
-        engine_->driver = new_fluid_audio_driver(engine_->settings, engine_->synth);
+        fluid().fluid_settings_setstr(engine_->settings, "audio.driver", driver.c_str());
+        engine_->driver = fluid().new_fluid_audio_driver(engine_->settings, engine_->synth);
         if (engine_->driver != nullptr) {
             driverName_ = driver;
             return true;
@@ -177,18 +231,18 @@ bool FluidPlayer::openDriver() {
 
 bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
     dropPlayer();
-    engine_->player = new_fluid_player(engine_->synth);
+    engine_->player = fluid().new_fluid_player(engine_->synth);
     if (engine_->player == nullptr ||
-        fluid_player_add_mem(engine_->player, bytes_.data(), bytes_.size()) != FLUID_OK) {
+        fluid().fluid_player_add_mem(engine_->player, bytes_.data(), bytes_.size()) != FLUID_OK) {
         error_ = QStringLiteral("The melody could not be handed to the synthesizer.");
         dropPlayer();
         return false;
     }
     if (fromTick > 0) {
-        fluid_player_seek(engine_->player,
-                          static_cast<int>(std::min<std::uint32_t>(fromTick, INT_MAX)));
+        fluid().fluid_player_seek(engine_->player,
+                                  static_cast<int>(std::min<std::uint32_t>(fromTick, INT_MAX)));
     }
-    fluid_player_play(engine_->player);
+    fluid().fluid_player_play(engine_->player);
     // The driver starts rendering only now, with the player complete.
     if (!openDriver()) {
         dropPlayer();
@@ -199,14 +253,14 @@ bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
 
 void FluidPlayer::dropPlayer() {
     if (engine_ && engine_->player != nullptr) {
-        fluid_player_stop(engine_->player);
+        fluid().fluid_player_stop(engine_->player);
         // A render in flight may still be inside the player's callback; the
         // audio thread is joined before the player goes.
         engine_->closeDriver();
-        delete_fluid_player(engine_->player);
+        fluid().delete_fluid_player(engine_->player);
         engine_->player = nullptr;
-        fluid_synth_all_sounds_off(engine_->synth, -1);
-        fluid_synth_system_reset(engine_->synth);
+        fluid().fluid_synth_all_sounds_off(engine_->synth, -1);
+        fluid().fluid_synth_system_reset(engine_->synth);
     }
 }
 
@@ -214,7 +268,7 @@ std::uint32_t FluidPlayer::currentTick() const {
     if (mode_ != Mode::Playing || !engine_ || engine_->player == nullptr) {
         return tick_;
     }
-    const int tick = fluid_player_get_current_tick(engine_->player);
+    const int tick = fluid().fluid_player_get_current_tick(engine_->player);
     // Until the player has loaded the file in its first callback it reports
     // no tick; a seek before that is not yet reflected either.
     return std::max<std::uint32_t>(tick_, static_cast<std::uint32_t>(std::max(0, tick)));
@@ -236,10 +290,10 @@ bool FluidPlayer::Play() {
         tick_ = 0;
     }
     if (mode_ == Mode::Paused && engine_->player != nullptr) {
-        if (fluid_player_get_current_tick(engine_->player) != static_cast<int>(tick_)) {
-            fluid_player_seek(engine_->player, static_cast<int>(tick_));
+        if (fluid().fluid_player_get_current_tick(engine_->player) != static_cast<int>(tick_)) {
+            fluid().fluid_player_seek(engine_->player, static_cast<int>(tick_));
         }
-        fluid_player_play(engine_->player);
+        fluid().fluid_player_play(engine_->player);
     } else if (!wasPlaying && !startPlayer(tick_)) {
         return false;
     }
@@ -261,7 +315,7 @@ void FluidPlayer::Pause() {
         return;
     }
     tick_ = currentTick();
-    fluid_player_stop(engine_->player);
+    fluid().fluid_player_stop(engine_->player);
     endWatch_.stop();
     mode_ = Mode::Paused;
     commandDone(true);
@@ -321,10 +375,10 @@ void FluidPlayer::watchEnd() {
     }
     // The player runs on while voices fade and reports its end two seconds
     // later: the melody ends at its last event.
-    const bool done = fluid_player_get_status(engine_->player) == FLUID_PLAYER_DONE;
+    const bool done = fluid().fluid_player_get_status(engine_->player) == FLUID_PLAYER_DONE;
     if (currentTick() >= map_.totalTicks || done) {
         tick_ = map_.totalTicks;
-        fluid_player_stop(engine_->player);
+        fluid().fluid_player_stop(engine_->player);
         endWatch_.stop();
         mode_ = Mode::Stopped;
         if (playNotify_) {
