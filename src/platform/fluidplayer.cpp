@@ -11,15 +11,30 @@
 
 namespace cantrix {
 
-#define CANTRIX_FLUID_FUNCTIONS(F)                                                                \
-    F(fluid_set_log_function)                                                                     \
-    F(new_fluid_settings)                                                                         \
-    F(delete_fluid_settings) F(fluid_settings_setstr) F(fluid_settings_setint) F(new_fluid_synth) \
-        F(delete_fluid_synth) F(fluid_synth_sfload) F(fluid_synth_all_sounds_off)                 \
-            F(fluid_synth_system_reset) F(new_fluid_audio_driver) F(delete_fluid_audio_driver)    \
-                F(new_fluid_player) F(delete_fluid_player) F(fluid_player_add_mem)                \
-                    F(fluid_player_play) F(fluid_player_stop) F(fluid_player_seek)                \
-                        F(fluid_player_get_current_tick) F(fluid_player_get_status)
+// The FluidSynth functions the player calls, looked up by name.
+// clang-format off
+#define CANTRIX_FLUID_FUNCTIONS(F) \
+    F(fluid_set_log_function) \
+    F(new_fluid_settings) \
+    F(delete_fluid_settings) \
+    F(fluid_settings_setstr) \
+    F(fluid_settings_setint) \
+    F(new_fluid_synth) \
+    F(delete_fluid_synth) \
+    F(fluid_synth_sfload) \
+    F(fluid_synth_all_sounds_off) \
+    F(fluid_synth_system_reset) \
+    F(new_fluid_audio_driver) \
+    F(delete_fluid_audio_driver) \
+    F(new_fluid_player) \
+    F(delete_fluid_player) \
+    F(fluid_player_add_mem) \
+    F(fluid_player_play) \
+    F(fluid_player_stop) \
+    F(fluid_player_seek) \
+    F(fluid_player_get_current_tick) \
+    F(fluid_player_get_status)
+// clang-format on
 
 namespace {
 
