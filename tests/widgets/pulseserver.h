@@ -17,14 +17,45 @@
 
 namespace cantrix::test {
 
+// An environment variable set for a while: restore() (or the destructor)
+// gives it back its old value, or unsets it if it had none.
+class EnvironmentOverride {
+public:
+    explicit EnvironmentOverride(const char* name)
+        : name_(name), old_(qgetenv(name)), hadOld_(qEnvironmentVariableIsSet(name)) {}
+    ~EnvironmentOverride() { restore(); }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+    void set(const QByteArray& value) {
+        qputenv(name_, value);
+        set_ = true;
+    }
+    void restore() {
+        if (!set_) {
+            return;
+        }
+        set_ = false;
+        if (hadOld_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool hadOld_;
+    bool set_ = false;
+};
+
 // A PulseAudio server of the test's own with one null sink, reached through
 // PULSE_SERVER while it lives (the program's ALSA "default" device goes
 // through it). Ended by its PID.
 class PulseServer {
 public:
     PulseServer() {
-        old_ = qgetenv("PULSE_SERVER");
-        hadOld_ = qEnvironmentVariableIsSet("PULSE_SERVER");
         const QString socket = dir_.path() + QStringLiteral("/native");
         QStringList args = {QStringLiteral("--daemonize=no"),
                             QStringLiteral("-n"),
@@ -45,7 +76,7 @@ public:
         if (!server_.waitForStarted(5000)) {
             return;
         }
-        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        pulseServer_.set(("unix:" + socket).toUtf8());
         ReloadAlsaConfiguration();  // ALSA's "default" goes through this server now
         for (int i = 0; i < 100 && !ready_; ++i) {
             QTest::qWait(50);
@@ -72,11 +103,7 @@ public:
             recorder_.terminate();
             recorder_.waitForFinished(3000);
         }
-        if (hadOld_) {
-            qputenv("PULSE_SERVER", old_);
-        } else {
-            qunsetenv("PULSE_SERVER");
-        }
+        pulseServer_.restore();
         ReloadAlsaConfiguration();
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
@@ -155,8 +182,7 @@ private:
     QTemporaryDir dir_;
     QProcess server_;
     QProcess recorder_;
-    QByteArray old_;
-    bool hadOld_ = false;
+    EnvironmentOverride pulseServer_{"PULSE_SERVER"};
     bool ready_ = false;
     int recordings_ = 0;
 };
@@ -167,22 +193,16 @@ private:
 class NoSoundDevice {
 public:
     NoSoundDevice() {
-        old_ = qgetenv("ALSA_CONFIG_PATH");
-        hadOld_ = qEnvironmentVariableIsSet("ALSA_CONFIG_PATH");
         const QString path = dir_.path() + QStringLiteral("/alsa.conf");
         QFile conf(path);
         if (conf.open(QIODevice::WriteOnly)) {
             conf.write("pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n");
         }
-        qputenv("ALSA_CONFIG_PATH", path.toUtf8());
+        alsaConfig_.set(path.toUtf8());
         ReloadAlsaConfiguration();
     }
     ~NoSoundDevice() {
-        if (hadOld_) {
-            qputenv("ALSA_CONFIG_PATH", old_);
-        } else {
-            qunsetenv("ALSA_CONFIG_PATH");
-        }
+        alsaConfig_.restore();
         ReloadAlsaConfiguration();
     }
     NoSoundDevice(const NoSoundDevice&) = delete;
@@ -190,8 +210,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray old_;
-    bool hadOld_ = false;
+    EnvironmentOverride alsaConfig_{"ALSA_CONFIG_PATH"};
 };
 
 }  // namespace cantrix::test
