@@ -1,58 +1,18 @@
 #include "platform/codepage.h"
 
+#include "platform/codepagetables.h"
+
 #include <QHash>
 #include <QLocale>
-#include <QStringDecoder>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace cantrix {
 
-namespace {
-
-bool isSingleByte(int number) {
-    switch (number) {
-        case 437:
-        case 850:
-        case 866:
-        case 874:
-        case 1250:
-        case 1251:
-        case 1252:
-        case 1253:
-        case 1254:
-        case 1255:
-        case 1256:
-        case 1257:
-        case 1258:
-            return true;
-        default:
-            return false;
-    }
-}
-
-QByteArray decoderName(int number) {
-    if (number == 437 || number == 850 || number == 866) {
-        return "IBM" + QByteArray::number(number);
-    }
-    return "windows-" + QByteArray::number(number);
-}
-
-}  // namespace
-
-CodePage::CodePage(int number) : number_(number) {
-    QStringDecoder decoder(decoderName(number).constData());
-    for (int b = 0; b < 256; ++b) {
-        QChar c = QChar(static_cast<char16_t>(b));
-        if (decoder.isValid()) {
-            const char byte = static_cast<char>(b);
-            QString s = decoder.decode(QByteArrayView(&byte, 1));
-            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter) {
-                c = s[0];
-            }
-        }
-        toUnicode_[static_cast<std::size_t>(b)] = c;
+CodePage::CodePage(int number, const char16_t* upperHalf) : number_(number) {
+    for (std::size_t b = 0; b < 256; ++b) {
+        toUnicode_[b] = QChar(b < 0x80 ? static_cast<char16_t>(b) : upperHalf[b - 0x80]);
     }
     // Where two bytes decode to the same character, the lower byte encodes it.
     for (int b = 255; b >= 0; --b) {
@@ -69,15 +29,17 @@ CodePage::CodePage(int number) : number_(number) {
 }
 
 const CodePage& CodePage::get(int number) {
-    if (!isSingleByte(number)) {
+    const char16_t* upperHalf = CodePageUpperHalf(number);
+    if (upperHalf == nullptr) {
         number = localeAnsiNumber();
+        upperHalf = CodePageUpperHalf(number);
     }
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<CodePage>> pages;
     std::lock_guard lock(mutex);
     auto& page = pages[number];
     if (!page) {
-        page.reset(new CodePage(number));
+        page.reset(new CodePage(number, upperHalf));
     }
     return *page;
 }

@@ -35,7 +35,7 @@ public:
     const std::array<unsigned char, 256>& upperTable() const { return upper_; }
 
 private:
-    explicit CodePage(int number);
+    CodePage(int number, const char16_t* upperHalf);
     int number_;
     std::array<QChar, 256> toUnicode_{};
     std::array<unsigned char, 256> upper_{};
