@@ -139,6 +139,14 @@ QFont ToQFont(const WinFont& winFont) {
     return font;
 }
 
+int DrawnPoints(const WinFont& winFont) {
+    const int most = MulDiv(kMaxFontPixels, 72, kPixelsPerInch);
+    if (winFont.height > 0) {
+        return std::clamp(MulDiv(ToQFont(winFont).pixelSize(), 72, kPixelsPerInch), 1, most);
+    }
+    return std::clamp(winFont.size(), 1, most);
+}
+
 QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette) {
     QTextCharFormat f;
     f.setForeground(ToQColor(winFont.color, palette));
@@ -150,8 +158,7 @@ QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette) {
     f.setFontUnderline(winFont.underline);
     f.setFontStrikeOut(winFont.strikeOut);
     // Whole points, as a rich-text view holds them, shown at 96 pixels per inch.
-    const int points = std::clamp(winFont.size(), 1, MulDiv(kMaxFontPixels, 72, kPixelsPerInch));
-    f.setProperty(QTextFormat::FontPixelSize, MulDiv(points, kPixelsPerInch, 72));
+    f.setProperty(QTextFormat::FontPixelSize, MulDiv(DrawnPoints(winFont), kPixelsPerInch, 72));
     f.setFontFixedPitch(winFont.pitch == FontPitch::Fixed);
     return f;
 }

@@ -24,6 +24,11 @@ QString FaceName(const WinFont& winFont);
 // the winFont keeps its face name. The pixel height carries the size.
 QFont ToQFont(const WinFont& winFont);
 
+// The whole points a page font is drawn in: its size, or for a positive
+// height (a cell height) the points of the character height that cell
+// holds in the face drawn; at least 1.
+int DrawnPoints(const WinFont& winFont);
+
 // The character format of a page range in this font: the size in whole
 // points, rendered at 96 pixels per inch like the rest of the program.
 QTextCharFormat ToCharFormat(const WinFont& winFont, const QPalette& palette = QPalette());

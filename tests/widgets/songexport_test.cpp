@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTextCursor>
 
 #include "app/programwindows.h"
 #include "export/songexport.h"
 #include "export/songfile.h"
+#include "platform/qtfont.h"
 #include "testsupport.h"
 #include "widgets/pageview.h"
 
@@ -109,6 +111,31 @@ TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
         << html;
     EXPECT_NE(html.find(fx.page->line(3) + "\r<br>\n" + fx.page->line(4) + "\r<br>"),
               std::string::npos);
+}
+
+// A positive height in the settings is a cell height: the page draws it at
+// the points of the character height it holds, and the HTML says so, not a
+// negative size or one point.
+TEST(SongExport, ACellHeightFontIsDrawnAndSavedAtItsCharacterSize) {
+    ExportFixture fx;
+    WinFont cell;
+    cell.name = "Arial";
+    cell.height = 20;
+    fx.page->selectAll();
+    fx.page->applyFontToSelection(cell);
+    const int points = DrawnPoints(cell);
+    EXPECT_GE(points, 10);
+    EXPECT_LT(points, 15);  // 20 px would be 15 points
+    QTextCursor at(fx.page->document());
+    at.setPosition(1);
+    EXPECT_EQ(at.charFormat().intProperty(QTextFormat::FontPixelSize), MulDiv(points, 96, 72));
+    const QString path = fx.out.filePath(QStringLiteral("cell.htm"));
+    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    const std::string html = fx.read(path);
+    EXPECT_NE(html.find("font-family:Arial; font-size:" + std::to_string(points) + "pt;\">" +
+                        fx.page->line(0) + "</div>"),
+              std::string::npos)
+        << html;
 }
 
 TEST(SongExport, OverwriteQuestionAndItsAnswers) {

@@ -13,6 +13,7 @@
 #include "lang/messages.h"
 #include "platform/codepage.h"
 #include "platform/printing.h"
+#include "platform/qtfont.h"
 #include "widgets/messagebox.h"
 #include "widgets/pageview.h"
 
@@ -44,7 +45,8 @@ PartStyle partStyleAt(const PageView& page, long long pos) {
     PartStyle s;
     s.color = f.color;
     s.face = f.name;
-    s.points = f.size();
+    // A cell height gives no size of its own: take the points it is drawn in.
+    s.points = f.height > 0 ? DrawnPoints(f) : f.size();
     s.bold = f.bold;
     s.italic = f.italic;
     s.underline = f.underline;
