@@ -17,6 +17,9 @@ for n in 10000 100000; do
   /usr/bin/python3 tools/gen_large_db.py --songs "$n" --out "$work/Texts-$n.lrb"
 done
 dbs=("$work/Texts-10000.lrb" "$work/Texts-100000.lrb")
+# Memory per title byte is also measured where the titles outweigh the
+# program's fixed share: a database of 1,000,000 songs (510 MB).
+/usr/bin/python3 tools/gen_large_db.py --songs 1000000 --out "$work/Texts-1000000.lrb"
 
 echo "== Database readers (ratio to reading the file plus one memchr pass over its bytes)"
 build/bench/library_bench "${dbs[@]}"
@@ -34,7 +37,7 @@ for _ in $(seq 100); do
 done
 display=$(head -n1 "$work/display")
 DISPLAY=":$display" build/bench/start_bench build/cantrix/Cantrix build/bench/minimal_start \
-  build/cantrix/Lang "${dbs[@]}"
+  build/cantrix/Lang "${dbs[@]}" "$work/Texts-1000000.lrb"
 echo "== One poll of the player follower (CPU time), under Xvfb"
 DISPLAY=":$display" build/bench/follower_bench 10000
 echo "== Play to first sound (ratio to the FluidSynth command-line player)"
