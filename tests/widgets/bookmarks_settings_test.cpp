@@ -191,9 +191,10 @@ TEST(Settings, AFirstStartWritesTheDefaults) {
     Program p;
     p.windows.reset();
     p.dir.remove(QStringLiteral("Cantrix.dat"));
-    // No settings file: the splash stays 3 s by default, so only the file is checked.
     p.dir.write(QStringLiteral("Cantrix.dat"), "");
+    test::CountingSplashClock clock;
     auto windows = std::make_unique<ProgramWindows>(p.dir.path());
+    EXPECT_EQ(clock.slept, 3000);  // the default splash time
     const std::string first = p.dir.read(QStringLiteral("Cantrix.dat"));
     EXPECT_EQ(first.rfind("BWW:447\r\nBWH:451\r\nBWS:Nor\r\nSP:161\r\nWW:T\r\nTA:C\r\nSplSec:3\r\n"
                           "NSort:T\r\nLSN:0\r\nAdvM:T\r\nWM:T\r\nLangFile:Lang\\English.lng\r\n",
@@ -226,7 +227,9 @@ TEST(Settings, ADamagedFileBringsBackTheDefaultsAndKeepsTheBookmarks) {
         s.splitterPosition = 250;
     });
     damaged.replace(damaged.find("TA:C"), 4, "TA:Q");
+    test::CountingSplashClock clock;
     Program p(damaged);
+    EXPECT_EQ(clock.slept, 3000);  // the defaults' splash time
     EXPECT_EQ(p.main().bookmarks().captions(),
               (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
     EXPECT_EQ(p.splitterPosition(), 161);  // kept its start-up value

@@ -152,22 +152,6 @@ TEST(SettingsApply, AnyListFontHeightGivesAUsableListAndIsKept) {
     }
 }
 
-// Counts the splash's sleeps instead of sleeping.
-class CountingClock : public SplashClock {
-public:
-    CountingClock() : previous_(SetSplashClock(this)) {}
-    ~CountingClock() override { SetSplashClock(previous_); }
-    void sleep(int milliseconds) override {
-        ++sleeps;
-        slept += milliseconds;
-    }
-    int sleeps = 0;
-    long long slept = 0;
-
-private:
-    SplashClock* previous_;
-};
-
 TEST(SettingsApply, TheSplashWaitsAtMostOneThousandSeconds) {
     struct Row {
         int splashSeconds;
@@ -176,7 +160,7 @@ TEST(SettingsApply, TheSplashWaitsAtMostOneThousandSeconds) {
     for (const Row& row : {Row{99999, 1000}, Row{INT_MAX, 1000}, Row{1000, 1000}, Row{7, 7},
                            Row{0, 0}, Row{INT_MIN, 0}}) {
         SCOPED_TRACE("SplSec:" + std::to_string(row.splashSeconds));
-        CountingClock clock;
+        test::CountingSplashClock clock;
         Program p(
             test::SettingsFile([&](SettingsSnapshot& s) { s.splashSeconds = row.splashSeconds; }));
         EXPECT_EQ(clock.sleeps, row.sleeps);
@@ -193,7 +177,7 @@ TEST(SettingsApply, NoSplashWaitWhenTheSettingsCannotBeWritten) {
     ::chmod(path.constData(), 0444);
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
-    CountingClock clock;
+    test::CountingSplashClock clock;
     ProgramWindows windows(dir.path());
     EXPECT_TRUE(windows.main().terminateRequested());
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Can't overwrite settings file!")});
@@ -209,7 +193,7 @@ TEST(SettingsApply, ATooLongLineSaysWhichAndBringsBackTheDefaults) {
     });
     test::ModalAnswerer answers;
     answers.thenPress(QMessageBox::Ok);
-    CountingClock clock;  // the defaults wait 3 s
+    test::CountingSplashClock clock;  // the defaults wait 3 s
     Program p(settings);
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral(
                                  "Line 12 of the settings file Cantrix.dat is longer than 65536 "

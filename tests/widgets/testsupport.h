@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/splash.h"
 #include "settings/settingsfile.h"
 
 // Test failures show texts as text.
@@ -52,6 +53,24 @@ inline std::string SettingsFile(const std::function<void(SettingsSnapshot&)>& ed
     }
     return FormatSettings(s);
 }
+
+// Counts the splash's sleeps instead of sleeping, while it lives.
+class CountingSplashClock : public SplashClock {
+public:
+    CountingSplashClock() : previous_(SetSplashClock(this)) {}
+    ~CountingSplashClock() override { SetSplashClock(previous_); }
+    CountingSplashClock(const CountingSplashClock&) = delete;
+    CountingSplashClock& operator=(const CountingSplashClock&) = delete;
+    void sleep(int milliseconds) override {
+        ++sleeps;
+        slept += milliseconds;
+    }
+    int sleeps = 0;
+    long long slept = 0;
+
+private:
+    SplashClock* previous_;
+};
 
 // A program directory of its own: the bundled data copied into a temporary
 // directory, which tests may change freely.
