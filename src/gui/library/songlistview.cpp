@@ -373,8 +373,8 @@ int SongListView::findFrom(int from, const QString& text) const {
 // and again steps through the entries that begin with it.
 void SongListView::keyboardSearch(const QString& text) {
     const int rows = count();
-    const bool fresh = !typedAt_.isValid() ||
-                       typedAt_.elapsed() > QApplication::keyboardInputInterval();
+    const bool fresh =
+        !typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval();
     typedAt_.start();
     if (fresh) {
         typed_ = text;

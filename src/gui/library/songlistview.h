@@ -124,9 +124,9 @@ private:
     SongListModel model_;
     WinFont font_;
     int rowHeight_ = 1;
-    int top_ = 0;            // the row at the top of the viewport
-    int selected_ = -1;      // the selected row, -1 when none
-    bool dragging_ = false;  // the left button went down in the list
+    int top_ = 0;                // the row at the top of the viewport
+    int selected_ = -1;          // the selected row, -1 when none
+    bool dragging_ = false;      // the left button went down in the list
     bool dragSelected_ = false;  // and selected a row since
     int dragY_ = 0;              // where the mouse last was while dragging
     QBasicTimer autoScroll_;     // scrolls while dragging above or below the rows
