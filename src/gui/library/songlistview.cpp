@@ -204,6 +204,9 @@ bool SongListView::select(int row) {
 }
 
 void SongListView::selectionMoved() {
+    if (!QAccessible::isActive()) {
+        return;  // no screen reader listens
+    }
     QAccessibleEvent named(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     if (hasFocus()) {
