@@ -56,7 +56,7 @@ class SongListView : public QAbstractScrollArea {
 public:
     explicit SongListView(QWidget* parent = nullptr);
 
-    SongListModel& model() { return model_; }
+    // The rows and their code page; they change only through the list.
     const SongListModel& model() const { return model_; }
     const SongListEntries& items() const { return model_.items(); }
     int count() const { return model_.rowCount(); }
