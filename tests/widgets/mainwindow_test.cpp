@@ -168,9 +168,7 @@ TEST(MainWindow, ARightClickInTheSongListOnlyOpensItsMenu) {
     auto* list = Control<SongListView>(&w, "ListBox1");
     auto* page = Control<PageView>(&w, "RichEdit1");
     auto* menu = Control<QMenu>(&w, "PopupMenu2");
-    auto rowCentre = [list](int row) {
-        return list->visualRect(list->model().index(row)).center();
-    };
+    auto rowCentre = [list](int row) { return list->rowRect(row).center(); };
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(4));
     ASSERT_EQ(list->selectedRow(), 4);
     ASSERT_EQ(page->line(0), "Homecoming");
