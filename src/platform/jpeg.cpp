@@ -1,6 +1,6 @@
 #include "platform/jpeg.h"
 
-#include <QFile>
+#include <QResource>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
@@ -69,11 +69,18 @@ QImage DecodeJpeg(QByteArrayView bytes) {
 }
 
 bool LoadJpegResource(const QString& name, QImage& picture) {
-    QFile file(QStringLiteral(":/jpeg/%1.jpg").arg(name));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QResource resource(QStringLiteral(":/jpeg/%1.jpg").arg(name));
+    if (!resource.isValid()) {
         return false;
     }
-    QImage image = DecodeJpeg(file.readAll());
+    // Pictures are stored uncompressed: decode them where they lie.
+    const QByteArray unpacked = resource.compressionAlgorithm() == QResource::NoCompression
+                                    ? QByteArray()
+                                    : resource.uncompressedData();
+    QImage image = DecodeJpeg(
+        unpacked.isNull()
+            ? QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : QByteArrayView(unpacked));
     if (image.isNull()) {
         return false;
     }
