@@ -154,6 +154,22 @@ void paint(std::vector<Run>& runs, const Cover& cover) {
 
 }  // namespace
 
+template <typename Visit>
+void PageView::forEachLineIn(int fromPage, int toPage, Visit visit) const {
+    for (std::size_t k = static_cast<std::size_t>(lineAtPagePosition(fromPage)); k < lines_.size();
+         ++k) {
+        const int start = pageStart_[k];
+        if (start >= toPage) {
+            break;
+        }
+        const int len = static_cast<int>(lines_[k].size());
+        const int a = std::max(fromPage, start) - start;
+        const int b = std::min(toPage, start + len) - start;
+        const int cr = start + len;
+        visit(k, a, std::max(a, b), fromPage <= cr && cr < toPage);
+    }
+}
+
 void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges) {
     clearPage();
     lines_ = std::move(lines);
@@ -178,31 +194,21 @@ void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFon
     // ends there and, through the separator, to the one that follows.
     std::vector<int> breakFont(n, 0);
     std::vector<Cover> covers;
-    const int last = static_cast<int>(n) - 1;
     for (std::size_t r = 0; r < ranges.size(); ++r) {
         const int font = static_cast<int>(r) + 1;
         const int fromPage = std::max(0, ranges[r].start);
         const int toPage = std::max(fromPage, ranges[r].start + ranges[r].length);
-        for (int i = lineAtPagePosition(fromPage); i <= last; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const int start = pageStart_[k];
-            if (start >= toPage) {
-                break;
-            }
-            const int len = static_cast<int>(lines_[k].size());
-            const int a = std::max(fromPage, start) - start;
-            const int b = std::min(toPage, start + len) - start;
+        forEachLineIn(fromPage, toPage, [&](std::size_t k, int a, int b, bool breakCovered) {
             if (a < b) {
                 covers.push_back({k, a, b, font});
             }
-            const int cr = start + len;
-            if (fromPage <= cr && cr < toPage) {
+            if (breakCovered) {
                 breakFont[k] = font;
-                if (i < last) {
+                if (k + 1 < n) {
                     breakFont[k + 1] = font;
                 }
             }
-        }
+        });
     }
     // Grouped by line, each line's covers in range order.
     std::stable_sort(covers.begin(), covers.end(),
@@ -350,16 +356,7 @@ void PageView::applyFontToSelection(const WinFont& font) {
     }
     const QTextCharFormat fmt = formatOf(font);
     const CodePage& cp = CodePage::forCharset(font.charset);
-    const int last = static_cast<int>(lines_.size()) - 1;
-    for (int i = lineAtPagePosition(fromPage); i <= last; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int start = pageStart_[k];
-        if (start >= toPage) {
-            break;
-        }
-        const int len = static_cast<int>(lines_[k].size());
-        const int a = std::max(fromPage, start) - start;
-        const int b = std::min(toPage, start + len) - start;
+    forEachLineIn(fromPage, toPage, [&](std::size_t k, int a, int b, bool breakCovered) {
         if (a < b) {
             QTextCursor c(document());
             c.setPosition(docStart_[k] + a);
@@ -368,18 +365,18 @@ void PageView::applyFontToSelection(const WinFont& font) {
                              static_cast<std::size_t>(a), static_cast<std::size_t>(b - a))),
                          fmt);
         }
-        const int cr = start + len;
-        if (fromPage <= cr && cr < toPage) {
+        if (breakCovered) {
             // The break takes the font too: it sizes an empty line.
+            const int len = static_cast<int>(lines_[k].size());
             QTextCursor c(document());
             c.setPosition(docStart_[k] + len);
             c.setBlockCharFormat(fmt);
-            if (i < last) {
+            if (k + 1 < lines_.size()) {
                 c.setPosition(docStart_[k] + len + 1, QTextCursor::KeepAnchor);
                 c.setCharFormat(fmt);
             }
         }
-    }
+    });
     // Replacing text moved the cursor: show the selection again.
     QTextCursor c(document());
     c.setPosition(toDocumentPosition(fromPage));

@@ -99,6 +99,12 @@ protected:
 private:
     QTextCharFormat formatOf(const WinFont& font) const;
     int lineAtPagePosition(int pos) const;
+    // Calls visit(line, from, to, breakCovered) for every line the page
+    // range [fromPage, toPage) reaches: [from, to) is the part of the line's
+    // text it covers (empty when it covers none), and breakCovered tells
+    // whether it covers the line's break.
+    template <typename Visit>
+    void forEachLineIn(int fromPage, int toPage, Visit visit) const;
     int docEnd() const;
 
     std::vector<std::string> lines_;
