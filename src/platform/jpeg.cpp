@@ -73,14 +73,9 @@ bool LoadJpegResource(const QString& name, QImage& picture) {
     if (!resource.isValid()) {
         return false;
     }
-    // Pictures are stored uncompressed: decode them where they lie.
-    const QByteArray unpacked = resource.compressionAlgorithm() == QResource::NoCompression
-                                    ? QByteArray()
-                                    : resource.uncompressedData();
-    QImage image = DecodeJpeg(
-        unpacked.isNull()
-            ? QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size())
-            : QByteArrayView(unpacked));
+    // Pictures are stored uncompressed, and the data of such a resource is
+    // handed out where it lies, not copied.
+    QImage image = DecodeJpeg(resource.uncompressedData());
     if (image.isNull()) {
         return false;
     }
