@@ -21,20 +21,27 @@ UpperTable AsciiUpperTable() {
     return table;
 }
 
+bool BeginsWith(std::string_view text, std::string_view prefix, bool matchCase,
+                const UpperTable& upper) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    if (matchCase) {
+        return text.substr(0, prefix.size()) == prefix;
+    }
+    return std::equal(prefix.begin(), prefix.end(), text.begin(), [&upper](char a, char b) {
+        return upper[static_cast<unsigned char>(a)] == upper[static_cast<unsigned char>(b)];
+    });
+}
+
 int FindTitle(const TitleStore& titleIndex, std::string_view s, int startSong, bool matchCase,
               const UpperTable& upper) {
     if (s.empty()) {
         return -1;
     }
-    const auto equalBytes = [&](char a, char b) {
-        return matchCase
-                   ? a == b
-                   : upper[static_cast<unsigned char>(a)] == upper[static_cast<unsigned char>(b)];
-    };
     for (std::size_t i = startSong > 0 ? static_cast<std::size_t>(startSong) : 0;
          i < titleIndex.size(); ++i) {
-        const std::string_view title = titleIndex[i];
-        if (title.size() >= s.size() && std::equal(s.begin(), s.end(), title.begin(), equalBytes)) {
+        if (BeginsWith(titleIndex[i], s, matchCase, upper)) {
             return i < INT_MAX ? static_cast<int>(i) : -1;
         }
     }

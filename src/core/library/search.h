@@ -21,6 +21,11 @@ using UpperTable = std::array<unsigned char, 256>;
 // The table that turns a-z into A-Z and leaves every other byte as it is.
 UpperTable AsciiUpperTable();
 
+// Whether `text` begins with `prefix`, byte by byte; with `matchCase` off
+// both bytes go through `upper` first.
+bool BeginsWith(std::string_view text, std::string_view prefix, bool matchCase,
+                const UpperTable& upper);
+
 // Title search: examines titleIndex[startSong], titleIndex[startSong + 1], ...
 // The start is the current song's number used as an index, so the first title
 // examined is that of the song after the current one (startSong 0 examines

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "library/search.h"
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
 
@@ -360,11 +361,7 @@ int SongListView::findFrom(int from, const QString& text) const {
     for (int i = 0; i < rows; ++i) {
         const int row = static_cast<int>((static_cast<long long>(from) + i) % rows);
         const std::string_view entry = model_.items().view(static_cast<std::size_t>(row), scratch);
-        if (entry.size() >= key.size() &&
-            std::equal(key.begin(), key.end(), entry.begin(), [&page](char a, char b) {
-                return page.upper(static_cast<unsigned char>(a)) ==
-                       page.upper(static_cast<unsigned char>(b));
-            })) {
+        if (BeginsWith(entry, key, false, page.upperTable())) {
             return row;
         }
     }
