@@ -241,7 +241,6 @@ void SongListView::paintEvent(QPaintEvent* event) {
                                                           : QPalette::Inactive;
     QPainter painter(viewport());
     painter.setFont(font());
-    std::string scratch;
     for (int row = first; row <= last; ++row) {
         const QRect r = rowRect(row);
         const bool selected = row == selected_;
@@ -249,10 +248,8 @@ void SongListView::paintEvent(QPaintEvent* event) {
             painter.fillRect(r, pal.brush(group, QPalette::Highlight));
         }
         painter.setPen(pal.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const std::string_view text = model_.items().view(static_cast<std::size_t>(row), scratch);
         painter.drawText(r.adjusted(kTextMargin, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         model_.decode(text));
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, model_.text(row));
         if (selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
