@@ -132,8 +132,6 @@ TEST(MainWindow, StartsWithTheListFilledAndSongOneShown) {
     EXPECT_EQ(closed.count(), 1);
 }
 
-// A right click opens the list's pop-up menu and leaves the selection, and
-// so the page, as they were.
 // Started in album order, the saved row is shown; with no row left selected
 // (a saved row past the list's end), the page is the one the change of order
 // shows, the first album's.
@@ -162,6 +160,8 @@ TEST(MainWindow, StartsInAlbumOrderOnTheSavedRow) {
     }
 }
 
+// A right click opens the list's pop-up menu and leaves the selection, and
+// so the page, as they were.
 TEST(MainWindow, ARightClickInTheSongListOnlyOpensItsMenu) {
     Started p;
     TCantrixWin& w = p.start();
