@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "companions/follower.h"
+#include "core/companions/follower.h"
 #include "platform/windowlist.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "library/albumgrouptable.h"
-#include "library/textsdb.h"
+#include "core/library/albumgrouptable.h"
+#include "core/library/textsdb.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-#include "app/firstpaint.h"
+#include "gui/app/firstpaint.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -36,14 +36,14 @@
 #include <string>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/albumgrouptable.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
-#include "library/textsdb.h"
+#include "core/io/linereader.h"
+#include "core/library/albumgrouptable.h"
+#include "core/library/textsdb.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "platform/qtfont.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/search.h"
+#include "core/io/linereader.h"
+#include "core/library/search.h"
 
 extern char** environ;
 

@@ -1,5 +1,6 @@
-# Fails when a file includes a header of a layer above its own:
-#   core      may include only the core ("io/...", "library/...") and no Qt;
+# Fails when a file includes a header of a layer above its own. Every include
+# names its layer ("core/...", "platform/...", "gui/..."):
+#   core      may include only the core, and no Qt;
 #   platform  may include the core and the platform, not the windows.
 # Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
 if(NOT SOURCE_DIR)
@@ -10,24 +11,14 @@ set(violations "")
 
 function(check_file file layer)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
-  get_filename_component(dir "${file}" DIRECTORY)
   foreach(line IN LISTS lines)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
       set(header "${CMAKE_MATCH_1}")
       set(allowed FALSE)
-      if(EXISTS "${SOURCE_DIR}/core/${header}" OR EXISTS "${dir}/${header}")
+      if(header MATCHES "^core/" AND EXISTS "${SOURCE_DIR}/${header}")
         set(allowed TRUE)
-        if(EXISTS "${dir}/${header}")
-          get_filename_component(real "${dir}/${header}" REALPATH)
-          get_filename_component(root "${SOURCE_DIR}/${layer}" REALPATH)
-          string(FIND "${real}" "${root}/" at)
-          if(NOT at EQUAL 0 AND NOT EXISTS "${SOURCE_DIR}/core/${header}")
-            set(allowed FALSE)
-          endif()
-        endif()
-      endif()
-      if(layer STREQUAL "platform" AND header MATCHES "^platform/"
-         AND EXISTS "${SOURCE_DIR}/${header}")
+      elseif(layer STREQUAL "platform" AND header MATCHES "^platform/"
+             AND EXISTS "${SOURCE_DIR}/${header}")
         set(allowed TRUE)
       endif()
       if(NOT allowed)

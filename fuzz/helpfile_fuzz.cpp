@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/helpfile.h"
 #include "memfile.h"
-#include "shell/helpfile.h"
 
 namespace {
 

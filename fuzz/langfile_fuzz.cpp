@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/linereader.h"
-#include "lang/langfile.h"
+#include "core/io/linereader.h"
+#include "core/lang/langfile.h"
 #include "memfile.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "melody/tempomap.h"
+#include "core/melody/tempomap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const cantrix::TempoMapResult r =

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/search.h"
+#include "core/io/linereader.h"
+#include "core/library/search.h"
 #include "memfile.h"
 #include "search_reference.h"
 

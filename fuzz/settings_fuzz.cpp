@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/appsettings.h"
-#include "settings/settingsfile.h"
-#include "settings/winfont.h"
+#include "core/settings/appsettings.h"
+#include "core/settings/settingsfile.h"
+#include "core/settings/winfont.h"
 
 namespace {
 

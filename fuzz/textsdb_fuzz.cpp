@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "library/albumgrouptable.h"
-#include "library/textsdb.h"
+#include "core/library/albumgrouptable.h"
+#include "core/library/textsdb.h"
 #include "memfile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "melody/volumeline.h"
+#include "core/melody/volumeline.h"
 
 class QSocketNotifier;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "melody/tempomap.h"
+#include "core/melody/tempomap.h"
 #include "platform/mediaplayer.h"
 
 namespace cantrix {

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
-#include "settings/winfont.h"
+#include "core/settings/winfont.h"
 
 namespace cantrix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "companions/follower.h"
+#include "core/companions/follower.h"
 #include "platform/codepage.h"
 #include "platform/windowlist.h"
 

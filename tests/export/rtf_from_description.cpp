@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/rtfwriter.h"
+#include "core/export/rtfwriter.h"
 
 namespace {
 

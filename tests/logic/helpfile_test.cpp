@@ -1,4 +1,4 @@
-#include "shell/helpfile.h"
+#include "core/shell/helpfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lang/langfile.h"
+#include "core/lang/langfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "io/linereader.h"
+#include "core/io/linereader.h"
 
 #ifndef CANTRIX_DATA_DIR
 #error "CANTRIX_DATA_DIR must name the data directory of the source tree"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "melody/melodyindex.h"
-#include "melody/stripmath.h"
-#include "melody/tempomap.h"
-#include "melody/volumeline.h"
+#include "core/melody/melodyindex.h"
+#include "core/melody/stripmath.h"
+#include "core/melody/tempomap.h"
+#include "core/melody/volumeline.h"
 
 #ifndef CANTRIX_DATA_DIR
 #error "CANTRIX_DATA_DIR must name the data directory of the source tree"

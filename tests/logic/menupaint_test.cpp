@@ -1,4 +1,4 @@
-#include "shell/menupaint.h"
+#include "core/shell/menupaint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "library/search.h"
+#include "core/library/search.h"
 #include "search_reference.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/textsdb.h"
+#include "core/io/linereader.h"
+#include "core/library/textsdb.h"
 
 namespace cantrix {
 namespace {

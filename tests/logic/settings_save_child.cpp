@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settingsfile.h"
+#include "core/settings/settingsfile.h"
 
 namespace {
 

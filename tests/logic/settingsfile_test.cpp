@@ -1,6 +1,6 @@
-#include "settings/settingsfile.h"
+#include "core/settings/settingsfile.h"
 
-#include "settings/appsettings.h"
+#include "core/settings/appsettings.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,11 +1,11 @@
-#include "export/songfile.h"
+#include "core/export/songfile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "export/maker.h"
+#include "core/export/maker.h"
 
 namespace cantrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "companions/songinfo.h"
+#include "core/companions/songinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "companions/albumtable.h"
-#include "library/albumgrouptable.h"
+#include "core/companions/albumtable.h"
+#include "core/library/albumgrouptable.h"
 
 namespace cantrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/spriteanimation.h"
+#include "core/shell/spriteanimation.h"
 
 #include <gtest/gtest.h>
 

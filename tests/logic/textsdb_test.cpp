@@ -1,4 +1,4 @@
-#include "library/textsdb.h"
+#include "core/library/textsdb.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "library/albumgrouptable.h"
-#include "library/search.h"
+#include "core/library/albumgrouptable.h"
+#include "core/library/search.h"
 
 namespace cantrix {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/search.h"
+#include "core/library/search.h"
 
 namespace cantrix::test {
 

@@ -6,14 +6,14 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/programwindows.h"
-#include "companions/bookmarks.h"
-#include "companions/bookmarkswin.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "gui/app/programwindows.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

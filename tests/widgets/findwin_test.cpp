@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/programwindows.h"
-#include "lang/langfile.h"
-#include "library/findwin.h"
-#include "library/songlibrary.h"
+#include "core/lang/langfile.h"
+#include "gui/app/programwindows.h"
+#include "gui/library/findwin.h"
+#include "gui/library/songlibrary.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "app/programwindows.h"
-#include "library/songlistview.h"
-#include "shell/helpwin.h"
-#include "shell/infowin.h"
+#include "gui/app/programwindows.h"
+#include "gui/library/songlistview.h"
+#include "gui/shell/helpwin.h"
+#include "gui/shell/infowin.h"
 #include "testsupport.h"
 
 namespace cantrix {

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <deque>
 
-#include "app/programwindows.h"
-#include "export/maker.h"
+#include "core/export/maker.h"
+#include "gui/app/programwindows.h"
+#include "gui/shell/infowin.h"
 #include "platform/bitmaps.h"
-#include "shell/infowin.h"
 #include "testsupport.h"
 
 namespace cantrix {

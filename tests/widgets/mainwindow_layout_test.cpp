@@ -13,15 +13,15 @@
 #include <iostream>
 #include <map>
 
-#include "app/cantrixwin.h"
-#include "app/panelsplitter.h"
-#include "app/programwindows.h"
-#include "library/songlistview.h"
-#include "melody/melodystrip.h"
-#include "melody/stripmath.h"
+#include "core/melody/stripmath.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/app/panelsplitter.h"
+#include "gui/app/programwindows.h"
+#include "gui/library/songlistview.h"
+#include "gui/melody/melodystrip.h"
+#include "gui/widgets/pageview.h"
 #include "pulseserver.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
 
 namespace cantrix {
 namespace {

@@ -12,20 +12,20 @@
 #include <QTest>
 #include <map>
 
-#include "app/programwindows.h"
-#include "companions/bookmarkswin.h"
-#include "companions/songinfowin.h"
-#include "companions/winamphookwin.h"
-#include "lang/langfile.h"
-#include "library/findwin.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "core/lang/langfile.h"
+#include "gui/app/programwindows.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/companions/winamphookwin.h"
+#include "gui/library/findwin.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/shell/infowin.h"
+#include "gui/shell/stylechangewin.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "pulseserver.h"
-#include "shell/infowin.h"
-#include "shell/stylechangewin.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <string>
 
-#include "melody/volumeline.h"
+#include "core/melody/volumeline.h"
 #include "platform/alsamixer.h"
 #include "platform/fluidplayer.h"
 #include "pulseserver.h"

@@ -10,16 +10,16 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/programwindows.h"
-#include "lang/messages.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
-#include "melody/melodystrip.h"
+#include "gui/app/programwindows.h"
+#include "gui/lang/messages.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/melody/melodystrip.h"
+#include "gui/widgets/radiogroup.h"
+#include "gui/widgets/speedbutton.h"
 #include "platform/fluidplayer.h"
 #include "pulseserver.h"
 #include "testsupport.h"
-#include "widgets/radiogroup.h"
-#include "widgets/speedbutton.h"
 
 namespace cantrix {
 namespace {

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/programwindows.h"
-#include "companions/bookmarks.h"
-#include "lang/langfile.h"
+#include "core/lang/langfile.h"
+#include "gui/app/programwindows.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/shell/menupainter.h"
+#include "gui/shell/menustyle.h"
 #include "platform/bitmaps.h"
-#include "shell/menupainter.h"
-#include "shell/menustyle.h"
 #include "testsupport.h"
 
 namespace cantrix {

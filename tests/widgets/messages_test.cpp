@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lang/messages.h"
+#include "gui/lang/messages.h"
 
 namespace cantrix {
 namespace {

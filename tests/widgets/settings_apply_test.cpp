@@ -10,13 +10,13 @@
 #include <QTest>
 #include <climits>
 
-#include "app/cantrixwin.h"
-#include "app/panelsplitter.h"
-#include "app/programwindows.h"
-#include "app/splash.h"
-#include "library/songlistview.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/app/panelsplitter.h"
+#include "gui/app/programwindows.h"
+#include "gui/app/splash.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/pageview.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
 
 namespace cantrix {
 namespace {

@@ -7,12 +7,12 @@
 #include <QMimeData>
 #include <QTextCursor>
 
-#include "app/programwindows.h"
-#include "export/songexport.h"
-#include "export/songfile.h"
+#include "core/export/songfile.h"
+#include "gui/app/programwindows.h"
+#include "gui/export/songexport.h"
+#include "gui/widgets/pageview.h"
 #include "platform/qtfont.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
 
 namespace cantrix {
 namespace {

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "app/programwindows.h"
-#include "companions/albumtable.h"
-#include "companions/songinfowin.h"
-#include "library/songlistview.h"
+#include "core/companions/albumtable.h"
+#include "gui/app/programwindows.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/radiogroup.h"
 #include "platform/jpeg.h"
 #include "testsupport.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "library/songlistview.h"
+#include "gui/library/songlistview.h"
 #include "testsupport.h"
 
 namespace cantrix {

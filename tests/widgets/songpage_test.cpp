@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QScrollBar>
 
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

@@ -13,13 +13,13 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/cantrixwin.h"
-#include "app/programwindows.h"
-#include "lang/langfile.h"
-#include "shell/stylechangewin.h"
+#include "core/lang/langfile.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/app/programwindows.h"
+#include "gui/shell/stylechangewin.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "testsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 namespace {

@@ -16,8 +16,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/splash.h"
-#include "settings/settingsfile.h"
+#include "core/settings/settingsfile.h"
+#include "gui/app/splash.h"
 
 // Test failures show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) {

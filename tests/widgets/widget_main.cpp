@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "core/settings/winfont.h"
 #include "platform/qtfont.h"
-#include "settings/winfont.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

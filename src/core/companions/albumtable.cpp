@@ -1,4 +1,4 @@
-#include "companions/albumtable.h"
+#include "core/companions/albumtable.h"
 
 namespace cantrix {
 

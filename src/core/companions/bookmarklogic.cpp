@@ -1,9 +1,9 @@
-#include "companions/bookmarklogic.h"
+#include "core/companions/bookmarklogic.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "library/textsdb.h"
+#include "core/library/textsdb.h"
 
 namespace cantrix {
 

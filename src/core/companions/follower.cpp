@@ -1,4 +1,4 @@
-#include "companions/follower.h"
+#include "core/companions/follower.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "companions/songinfo.h"
+#include "core/companions/songinfo.h"
 
 namespace cantrix {
 

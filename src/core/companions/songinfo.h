@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/textsdb.h"
-#include "library/titlestore.h"
+#include "core/io/linereader.h"
+#include "core/library/textsdb.h"
+#include "core/library/titlestore.h"
 
 namespace cantrix {
 

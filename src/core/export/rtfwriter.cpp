@@ -1,4 +1,4 @@
-#include "export/rtfwriter.h"
+#include "core/export/rtfwriter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/winfont.h"
+#include "core/settings/winfont.h"
 
 namespace cantrix {
 

@@ -1,8 +1,8 @@
-#include "export/songfile.h"
+#include "core/export/songfile.h"
 
 #include <cstdint>
 
-#include "export/maker.h"
+#include "core/export/maker.h"
 
 namespace cantrix {
 

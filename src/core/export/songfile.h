@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/winfont.h"
+#include "core/settings/winfont.h"
 
 namespace cantrix {
 

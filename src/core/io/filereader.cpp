@@ -1,4 +1,4 @@
-#include "io/filereader.h"
+#include "core/io/filereader.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "io/filewriter.h"
+#include "core/io/filewriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/filereader.h"
-#include "io/separators.h"
+#include "core/io/filereader.h"
+#include "core/io/separators.h"
 
 namespace cantrix {
 

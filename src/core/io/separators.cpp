@@ -1,4 +1,4 @@
-#include "io/separators.h"
+#include "core/io/separators.h"
 
 #include <cstring>
 

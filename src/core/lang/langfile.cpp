@@ -1,4 +1,4 @@
-#include "lang/langfile.h"
+#include "core/lang/langfile.h"
 
 #include <algorithm>
 #include <climits>

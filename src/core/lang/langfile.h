@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
+#include "core/io/linereader.h"
 
 namespace cantrix {
 

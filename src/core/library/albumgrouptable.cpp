@@ -1,4 +1,4 @@
-#include "library/albumgrouptable.h"
+#include "core/library/albumgrouptable.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "library/search.h"
+#include "core/library/search.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/textsdb.h"
+#include "core/io/linereader.h"
+#include "core/library/textsdb.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "library/textsdb.h"
+#include "core/library/textsdb.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/linereader.h"
-#include "library/titlestore.h"
+#include "core/io/linereader.h"
+#include "core/library/titlestore.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "library/titlestore.h"
+#include "core/library/titlestore.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
-#include "melody/melodyindex.h"
+#include "core/melody/melodyindex.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "io/linereader.h"
+#include "core/io/linereader.h"
 
 namespace cantrix {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/titlestore.h"
+#include "core/library/titlestore.h"
 
 namespace cantrix {
 

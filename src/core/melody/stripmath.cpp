@@ -1,4 +1,4 @@
-#include "melody/stripmath.h"
+#include "core/melody/stripmath.h"
 
 #include <algorithm>
 

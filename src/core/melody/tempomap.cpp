@@ -1,4 +1,4 @@
-#include "melody/tempomap.h"
+#include "core/melody/tempomap.h"
 
 #include <algorithm>
 #include <climits>

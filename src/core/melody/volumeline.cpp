@@ -1,6 +1,6 @@
-#include "melody/volumeline.h"
+#include "core/melody/volumeline.h"
 
-#include "melody/stripmath.h"
+#include "core/melody/stripmath.h"
 
 namespace cantrix {
 

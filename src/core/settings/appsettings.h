@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/winfont.h"
+#include "core/settings/winfont.h"
 
 namespace cantrix {
 

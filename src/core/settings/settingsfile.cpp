@@ -1,4 +1,4 @@
-#include "settings/settingsfile.h"
+#include "core/settings/settingsfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "io/linereader.h"
+#include "core/io/linereader.h"
 
 namespace cantrix {
 

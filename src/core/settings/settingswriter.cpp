@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/settingsfile.h"
+#include "core/settings/settingsfile.h"
 
 namespace cantrix {
 // ---------------------------------------------------------------------------

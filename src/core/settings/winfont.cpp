@@ -1,4 +1,4 @@
-#include "settings/winfont.h"
+#include "core/settings/winfont.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "shell/helpfile.h"
+#include "core/shell/helpfile.h"
 
 #include <cerrno>
 #include <optional>
 #include <unordered_set>
 
-#include "io/filereader.h"
-#include "io/linereader.h"
+#include "core/io/filereader.h"
+#include "core/io/linereader.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "shell/programlayout.h"
+#include "core/shell/programlayout.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "app/cantrixwin.h"
+#include "gui/app/cantrixwin.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,26 +8,26 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/splash.h"
-#include "companions/bookmarks.h"
-#include "companions/bookmarkswin.h"
-#include "companions/playerfollower.h"
-#include "companions/songinfowin.h"
-#include "export/maker.h"
-#include "export/songexport.h"
-#include "lang/langdialogs.h"
-#include "lang/langfile.h"
-#include "library/findwin.h"
-#include "library/songlibrary.h"
-#include "melody/melodystrip.h"
+#include "core/export/maker.h"
+#include "core/lang/langfile.h"
+#include "gui/app/splash.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/companions/playerfollower.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/export/songexport.h"
+#include "gui/lang/langdialogs.h"
+#include "gui/library/findwin.h"
+#include "gui/library/songlibrary.h"
+#include "gui/melody/melodystrip.h"
+#include "gui/shell/helpwin.h"
+#include "gui/shell/infowin.h"
+#include "gui/widgets/messagebox.h"
 #include "platform/bitmaps.h"
 #include "platform/desktoplinks.h"
 #include "platform/jpeg.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
-#include "shell/helpwin.h"
-#include "shell/infowin.h"
-#include "widgets/messagebox.h"
 
 namespace cantrix {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindowui.h"
-#include "settings/appsettings.h"
-#include "settings/settingsfile.h"
-#include "shell/helpfile.h"
-#include "shell/menupainter.h"
+#include "core/settings/appsettings.h"
+#include "core/settings/settingsfile.h"
+#include "core/shell/helpfile.h"
+#include "gui/app/mainwindowui.h"
+#include "gui/shell/menupainter.h"
 
 namespace cantrix {
 

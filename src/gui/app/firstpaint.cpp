@@ -1,4 +1,4 @@
-#include "app/firstpaint.h"
+#include "gui/app/firstpaint.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,16 +3,16 @@
 
 #include <array>
 
-#include "app/cantrixwin.h"
-#include "companions/bookmarkswin.h"
-#include "companions/songinfowin.h"
-#include "companions/winamphookwin.h"
-#include "lang/interfacetable.h"
-#include "lang/langfile.h"
-#include "library/findwin.h"
+#include "core/lang/langfile.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/companions/winamphookwin.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/library/findwin.h"
+#include "gui/shell/infowin.h"
+#include "gui/shell/stylechangewin.h"
 #include "platform/codepage.h"
-#include "shell/infowin.h"
-#include "shell/stylechangewin.h"
 
 namespace cantrix {
 

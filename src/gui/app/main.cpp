@@ -2,11 +2,11 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "app/firstpaint.h"
-#include "app/programwindows.h"
+#include "core/settings/winfont.h"
+#include "core/shell/programlayout.h"
+#include "gui/app/firstpaint.h"
+#include "gui/app/programwindows.h"
 #include "platform/qtfont.h"
-#include "settings/winfont.h"
-#include "shell/programlayout.h"
 
 #ifndef CANTRIX_DATA_FROM_BIN
 // The installed data folder relative to the installed executable's folder.

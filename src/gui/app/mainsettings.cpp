@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/cantrixwin.h"
-#include "companions/bookmarks.h"
-#include "library/songlibrary.h"
-#include "settings/settingsfile.h"
-#include "widgets/messagebox.h"
+#include "core/settings/settingsfile.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/library/songlibrary.h"
+#include "gui/widgets/messagebox.h"
 
 namespace cantrix {
 

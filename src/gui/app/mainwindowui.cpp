@@ -1,9 +1,9 @@
-#include "app/mainwindowui.h"
+#include "gui/app/mainwindowui.h"
 
 #include <QMainWindow>
 #include <algorithm>
 
-#include "lang/interfacetable.h"
+#include "gui/lang/interfacetable.h"
 #include "platform/bitmaps.h"
 
 namespace cantrix {

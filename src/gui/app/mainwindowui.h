@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/panelsplitter.h"
-#include "library/songlistview.h"
-#include "shell/menustyle.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
-#include "widgets/speedbutton.h"
-#include "widgets/tiledpanel.h"
+#include "gui/app/panelsplitter.h"
+#include "gui/library/songlistview.h"
+#include "gui/shell/menustyle.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
+#include "gui/widgets/speedbutton.h"
+#include "gui/widgets/tiledpanel.h"
 
 class QMainWindow;
 

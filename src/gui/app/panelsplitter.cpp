@@ -1,4 +1,4 @@
-#include "app/panelsplitter.h"
+#include "gui/app/panelsplitter.h"
 
 #include <QMouseEvent>
 #include <QRubberBand>

@@ -1,12 +1,12 @@
-#include "app/programwindows.h"
+#include "gui/app/programwindows.h"
 
-#include "companions/bookmarkswin.h"
-#include "companions/playerfollower.h"
-#include "companions/songinfowin.h"
-#include "companions/winamphookwin.h"
-#include "library/findwin.h"
-#include "shell/infowin.h"
-#include "shell/stylechangewin.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/companions/playerfollower.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/companions/winamphookwin.h"
+#include "gui/library/findwin.h"
+#include "gui/shell/infowin.h"
+#include "gui/shell/stylechangewin.h"
 
 namespace cantrix {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/cantrixwin.h"
+#include "gui/app/cantrixwin.h"
 
 namespace cantrix {
 

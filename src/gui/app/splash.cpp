@@ -1,4 +1,4 @@
-#include "app/splash.h"
+#include "gui/app/splash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/settings/appsettings.h"
+#include "gui/widgets/messagebox.h"
 #include "platform/jpeg.h"
 #include "platform/qtfont.h"
-#include "settings/appsettings.h"
-#include "widgets/messagebox.h"
 
 namespace cantrix {
 

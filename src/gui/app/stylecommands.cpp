@@ -1,7 +1,7 @@
 // The main window's commands that open the style dialog.
 
-#include "app/cantrixwin.h"
-#include "shell/stylechangewin.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/shell/stylechangewin.h"
 
 namespace cantrix {
 

@@ -1,10 +1,10 @@
-#include "companions/bookmarks.h"
+#include "gui/companions/bookmarks.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
 
 namespace cantrix {
 

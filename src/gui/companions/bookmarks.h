@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "companions/bookmarklogic.h"
+#include "core/companions/bookmarklogic.h"
 
 class QAction;
 class QMenu;

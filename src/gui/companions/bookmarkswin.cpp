@@ -1,15 +1,15 @@
-#include "companions/bookmarkswin.h"
+#include "gui/companions/bookmarkswin.h"
 
 #include <QShowEvent>
 
-#include "companions/bookmarks.h"
-#include "lang/interfacetable.h"
-#include "lang/messages.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/lang/messages.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/messagebox.h"
 #include "platform/bitmaps.h"
 #include "platform/codepage.h"
-#include "widgets/messagebox.h"
 
 namespace cantrix {
 

@@ -2,8 +2,8 @@
 
 #include <QListWidget>
 
-#include "widgets/modalwindow.h"
-#include "widgets/speedbutton.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/speedbutton.h"
 
 namespace cantrix {
 

@@ -1,13 +1,13 @@
-#include "companions/playerfollower.h"
+#include "gui/companions/playerfollower.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "companions/follower.h"
-#include "companions/winamphookwin.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
-#include "library/titlestore.h"
+#include "core/companions/follower.h"
+#include "core/library/titlestore.h"
+#include "gui/companions/winamphookwin.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
 

@@ -1,16 +1,16 @@
-#include "companions/songinfowin.h"
+#include "gui/companions/songinfowin.h"
 
 #include <QShowEvent>
 #include <optional>
 
-#include "companions/albumtable.h"
-#include "companions/songinfo.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "core/companions/albumtable.h"
+#include "core/companions/songinfo.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/messagebox.h"
 #include "platform/codepage.h"
 #include "platform/jpeg.h"
 #include "platform/qtfont.h"
-#include "widgets/messagebox.h"
 
 namespace cantrix {
 

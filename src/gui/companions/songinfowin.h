@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "lang/interfacetable.h"
-#include "widgets/modalwindow.h"
-#include "widgets/speedbutton.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/speedbutton.h"
 
 namespace cantrix {
 

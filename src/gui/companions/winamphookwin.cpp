@@ -1,13 +1,13 @@
-#include "companions/winamphookwin.h"
+#include "gui/companions/winamphookwin.h"
 
 #include <QMouseEvent>
 #include <QShowEvent>
 
-#include "companions/follower.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "core/companions/follower.h"
+#include "core/settings/appsettings.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
 #include "platform/bitmaps.h"
-#include "settings/appsettings.h"
 
 namespace cantrix {
 

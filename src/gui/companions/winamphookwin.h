@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lang/interfacetable.h"
-#include "widgets/modalwindow.h"
-#include "widgets/speedbutton.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/speedbutton.h"
 
 namespace cantrix {
 

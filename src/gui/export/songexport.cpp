@@ -1,4 +1,4 @@
-#include "export/songexport.h"
+#include "gui/export/songexport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,15 +7,15 @@
 #include <QFileDialog>
 #include <QMimeData>
 
-#include "export/maker.h"
-#include "export/songfile.h"
-#include "io/filewriter.h"
-#include "lang/messages.h"
+#include "core/export/maker.h"
+#include "core/export/songfile.h"
+#include "core/io/filewriter.h"
+#include "gui/lang/messages.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/pageview.h"
 #include "platform/codepage.h"
 #include "platform/printing.h"
 #include "platform/qtfont.h"
-#include "widgets/messagebox.h"
-#include "widgets/pageview.h"
 
 namespace cantrix {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "export/rtfwriter.h"
-#include "settings/appsettings.h"
+#include "core/export/rtfwriter.h"
+#include "core/settings/appsettings.h"
 
 class QAction;
 class QMimeData;

@@ -1,9 +1,9 @@
-#include "lang/langdialogs.h"
+#include "gui/lang/langdialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
 
-#include "widgets/messagebox.h"
+#include "gui/widgets/messagebox.h"
 
 namespace cantrix {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "lang/langfile.h"
+#include "core/lang/langfile.h"
 
 class QWidget;
 

@@ -1,18 +1,18 @@
-#include "library/findwin.h"
+#include "gui/library/findwin.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
 
-#include "lang/interfacetable.h"
-#include "lang/messages.h"
-#include "library/search.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
+#include "core/library/search.h"
+#include "core/settings/appsettings.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/lang/messages.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/pageview.h"
 #include "platform/codepage.h"
-#include "settings/appsettings.h"
-#include "widgets/messagebox.h"
-#include "widgets/pageview.h"
 
 namespace cantrix {
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <string>
 
-#include "widgets/modalwindow.h"
-#include "widgets/radiogroup.h"
-#include "widgets/speedbutton.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/radiogroup.h"
+#include "gui/widgets/speedbutton.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "library/songlibrary.h"
+#include "gui/library/songlibrary.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -12,12 +12,12 @@
 #include <malloc.h>
 #endif
 
-#include "library/albumgrouptable.h"
-#include "library/songlistview.h"
+#include "core/library/albumgrouptable.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "platform/qtfont.h"
-#include "widgets/messagebox.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
 
 namespace cantrix {
 

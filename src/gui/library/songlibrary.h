@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "library/textsdb.h"
-#include "settings/appsettings.h"
+#include "core/library/textsdb.h"
+#include "core/settings/appsettings.h"
 
 class QAction;
 class QWidget;

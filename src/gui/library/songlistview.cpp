@@ -1,4 +1,4 @@
-#include "library/songlistview.h"
+#include "gui/library/songlistview.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "library/search.h"
+#include "core/library/search.h"
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/titlestore.h"
-#include "settings/winfont.h"
+#include "core/library/titlestore.h"
+#include "core/settings/winfont.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "melody/melodystrip.h"
+#include "gui/melody/melodystrip.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,16 +10,16 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include "lang/messages.h"
-#include "library/songlibrary.h"
-#include "library/songlistview.h"
-#include "melody/melodyindex.h"
+#include "core/melody/melodyindex.h"
+#include "gui/lang/messages.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/speedbutton.h"
 #include "platform/alsamixer.h"
 #include "platform/bitmaps.h"
 #include "platform/fluidplayer.h"
-#include "widgets/messagebox.h"
-#include "widgets/pageview.h"
-#include "widgets/speedbutton.h"
 
 namespace cantrix {
 

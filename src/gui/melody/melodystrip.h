@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "melody/stripmath.h"
-#include "melody/volumeline.h"
+#include "core/melody/stripmath.h"
+#include "core/melody/volumeline.h"
 #include "platform/mediaplayer.h"
 
 class QFrame;

@@ -1,4 +1,4 @@
-#include "shell/helpwin.h"
+#include "gui/shell/helpwin.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/helpfile.h"
+#include "core/shell/helpfile.h"
 
 class QListWidget;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "shell/infowin.h"
+#include "gui/shell/infowin.h"
 
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "export/maker.h"
+#include "core/export/maker.h"
 #include "platform/bitmaps.h"
 #include "platform/jpeg.h"
 

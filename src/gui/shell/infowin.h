@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "lang/interfacetable.h"
-#include "shell/spriteanimation.h"
-#include "widgets/modalwindow.h"
-#include "widgets/speedbutton.h"
+#include "core/shell/spriteanimation.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/speedbutton.h"
 
 namespace cantrix {
 

@@ -1,11 +1,11 @@
-#include "shell/menupainter.h"
+#include "gui/shell/menupainter.h"
 
 #include <QFontInfo>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "shell/menupaint.h"
+#include "core/shell/menupaint.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "shell/menustyle.h"
+#include "gui/shell/menustyle.h"
 
 #include <QCoreApplication>
 #include <QEvent>

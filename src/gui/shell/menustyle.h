@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/menupainter.h"
+#include "gui/shell/menupainter.h"
 
 class QMenu;
 class QStyleOptionMenuItem;

@@ -1,4 +1,4 @@
-#include "shell/stylechangewin.h"
+#include "gui/shell/stylechangewin.h"
 
 #include <QFile>
 #include <QFormLayout>
@@ -14,9 +14,9 @@
 #include <iterator>
 #include <vector>
 
-#include "app/cantrixwin.h"
-#include "lang/langfile.h"
-#include "library/songlibrary.h"
+#include "core/lang/langfile.h"
+#include "gui/app/cantrixwin.h"
+#include "gui/library/songlibrary.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {

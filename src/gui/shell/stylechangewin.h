@@ -9,13 +9,13 @@
 #include <QTabWidget>
 #include <string>
 
-#include "lang/interfacetable.h"
-#include "settings/winfont.h"
-#include "widgets/modalwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/radiogroup.h"
-#include "widgets/speedbutton.h"
-#include "widgets/tiledpanel.h"
+#include "core/settings/winfont.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/widgets/modalwindow.h"
+#include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
+#include "gui/widgets/speedbutton.h"
+#include "gui/widgets/tiledpanel.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "widgets/messagebox.h"
+#include "gui/widgets/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

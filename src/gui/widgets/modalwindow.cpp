@@ -1,4 +1,4 @@
-#include "widgets/modalwindow.h"
+#include "gui/widgets/modalwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "widgets/tiledpanel.h"
+#include "gui/widgets/tiledpanel.h"
 
 namespace cantrix {
 

@@ -1,4 +1,4 @@
-#include "widgets/pageview.h"
+#include "gui/widgets/pageview.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "widgets/radiogroup.h"
+#include "gui/widgets/radiogroup.h"
 
 #include <QGridLayout>
 

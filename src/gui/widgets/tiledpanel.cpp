@@ -1,4 +1,4 @@
-#include "widgets/tiledpanel.h"
+#include "gui/widgets/tiledpanel.h"
 
 #include <QHash>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
 // A core file that reaches into the windows: the layer check must reject it.
 #include <QWidget>
 
-#include "library/findwin.h"
+#include "gui/library/findwin.h"
