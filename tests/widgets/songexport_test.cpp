@@ -256,6 +256,12 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     page.applyFontToSelection(red);
     page.select(7, 7);
     page.applyFontToSelection(cyrillic);
+    // The empty last line in 20 points: its break holds the size.
+    WinFont tall;
+    tall.name = "Arial";
+    tall.height = -27;
+    page.select(16, 2);
+    page.applyFontToSelection(tall);
 
     const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
     ASSERT_EQ(doc.paragraphs.size(), 3u);
@@ -271,11 +277,28 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     EXPECT_EQ(doc.paragraphs[1].runs[0].font.charset, kRussianCharset);
     EXPECT_TRUE(doc.paragraphs[1].runs[0].font.italic);
     EXPECT_TRUE(doc.paragraphs[2].runs.empty());
-    // Part of a line: its own bytes only.
+    // Every line ends with its break; an empty line's break carries the font
+    // that gives the line its height on the page.
+    for (const RtfParagraph& p : doc.paragraphs) {
+        EXPECT_TRUE(p.endsWithBreak);
+        ASSERT_TRUE(p.breakFont.has_value());
+    }
+    EXPECT_EQ(doc.paragraphs[2].breakFont->height, -27);
+    // Part of a line: its own bytes only, and the break only where the range
+    // takes it.
     const RtfDocument part = exporter.rtfOfRange(2, 9);
     ASSERT_EQ(part.paragraphs.size(), 2u);
     EXPECT_EQ(part.paragraphs[0].runs[0].text, "t");
+    EXPECT_TRUE(part.paragraphs[0].endsWithBreak);
     EXPECT_EQ(part.paragraphs[1].runs[0].text, "\xcf\xf0");
+    EXPECT_FALSE(part.paragraphs[1].endsWithBreak);
+    const RtfDocument piece = exporter.rtfOfRange(1, 4);
+    ASSERT_EQ(piece.paragraphs.size(), 1u);
+    EXPECT_EQ(piece.paragraphs[0].runs[0].text, "it");
+    EXPECT_FALSE(piece.paragraphs[0].endsWithBreak);
+    const std::string pieceRtf = WriteRtf(piece);
+    EXPECT_EQ(pieceRtf.find("\\par}"), std::string::npos) << pieceRtf;
+    EXPECT_EQ(pieceRtf.find("\\par\r"), std::string::npos) << pieceRtf;
     const QString text = exporter.plainTextOfRange(2, 9);
     EXPECT_EQ(text, QStringLiteral("tle\n\u041f\u0440"));
 }
