@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include "../support/smallfs.h"
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
@@ -195,6 +196,45 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
         ASSERT_EQ(answers.kinds.size(), 2) << name;
         EXPECT_EQ(answers.kinds[1], QStringLiteral("error"));
         EXPECT_FALSE(answers.texts.value(0).isEmpty());
+    }
+}
+
+// The disk fills up while a song is saved over an older file: the old file is
+// kept as it was, no temporary is left beside it, and the box says why.
+TEST(SongExport, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
+    test::SmallFilesystem disk(16 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    ExportFixture fx;
+    // A page far larger than the disk: the song's text, many times over.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(fx.page->line(3 + i % std::max(1, fx.page->lineCount() - 3)));
+    }
+    fx.page->clearPage();
+    fx.page->appendLines(lines);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(disk.file("song.rtf")));
+    const std::string old(5000, 'o');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old.data(), static_cast<qint64>(old.size()));
+    }
+    for (const char* item : {"Savesongas", "SaveSongAs1"}) {
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(path);
+        answers.thenPress(QMessageBox::Yes);
+        answers.thenPress(QMessageBox::Ok);
+        fx.action(item)->trigger();
+        ASSERT_EQ(answers.kinds.size(), 3) << item;
+        EXPECT_EQ(answers.kinds[2], QStringLiteral("error"));
+        EXPECT_TRUE(answers.texts.value(1).contains(QStringLiteral("No space left on device")))
+            << answers.texts.value(1).toStdString();
+        EXPECT_EQ(fx.read(path), old);
+        EXPECT_EQ(QDir(QFile::decodeName(QByteArray::fromStdString(disk.path())))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("song.rtf")});
     }
 }
 
