@@ -6,9 +6,9 @@
 
 #include "core/settings/winfont.h"
 #include "core/shell/programlayout.h"
+#include "gui/app/comeforward.h"
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
-#include "gui/widgets/modalwindow.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
 
@@ -16,35 +16,6 @@
 // The installed data folder relative to the installed executable's folder.
 #define CANTRIX_DATA_FROM_BIN "../share/cantrix"
 #endif
-
-namespace {
-
-// A later start asked the running program to come forward: its main window
-// comes out of the task bar, raised and active, and so does a window the
-// main window waits for (a box, or a secondary window that acts modally).
-void bringForward(QWidget& main) {
-    const auto forward = [](QWidget* window) {
-        if (window->isMinimized()) {
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        }
-        window->raise();
-        window->activateWindow();
-    };
-    forward(&main);
-    QWidget* waitedFor = QApplication::activeModalWidget();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        const auto* secondary = qobject_cast<cantrix::ModalWindow*>(window);
-        if (waitedFor == nullptr && secondary != nullptr && secondary->isVisible() &&
-            secondary->owner() == &main) {
-            waitedFor = window;
-        }
-    }
-    if (waitedFor != nullptr) {
-        forward(waitedFor);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     // The windows are laid out in pixels and keep their size and look
@@ -87,7 +58,7 @@ int main(int argc, char* argv[]) {
     cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir);
     cantrix::TCantrixWin& main = windows.main();
     QObject::connect(&instance, &cantrix::SingleInstance::comeForward, &main,
-                     [&main] { bringForward(main); });
+                     [&main] { cantrix::BringForward(main); });
     QObject::connect(&main, &cantrix::TCantrixWin::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // A settings file that cannot be written ends the program before it runs.
