@@ -92,30 +92,44 @@ SingleInstance::SingleInstance(const std::string& settingsFile, int waitMs, QObj
 SingleInstance::~SingleInstance() {
     server_.reset();
     if (lockFd_ >= 0) {
-        // Closing releases the lock; the file stays for the next start.
+        // The lock file goes while it is still locked: a start that opened it
+        // just before finds, once it holds it, that it is no longer the file
+        // of that name, and tries again (see tryLock).
+        ::unlink(QFile::encodeName(lockPath_).constData());
         ::close(lockFd_);
     }
 }
 
 SingleInstance::LockResult SingleInstance::tryLock(const QString& lockPath) {
-    if (lockFd_ < 0) {
-        const QByteArray path = QFile::encodeName(lockPath);
-        do {
-            lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        } while (lockFd_ < 0 && errno == EINTR);
-        if (lockFd_ < 0) {
-            return LockResult::Unavailable;
-        }
+    const QByteArray path = QFile::encodeName(lockPath);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return LockResult::Unavailable;
     }
     // The system drops the lock when its holder ends, crashed or not.
     int result;
     do {
-        result = ::flock(lockFd_, LOCK_EX | LOCK_NB);
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        return LockResult::Locked;
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? LockResult::Held : LockResult::Unavailable;
     }
-    return errno == EWOULDBLOCK ? LockResult::Held : LockResult::Unavailable;
+    // A holder that ended meanwhile removed the file this one opened.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(fd);
+        return LockResult::Held;
+    }
+    lockFd_ = fd;
+    lockPath_ = lockPath;
+    return LockResult::Locked;
 }
 
 bool SingleInstance::tellRunningCopy(const QString& socketPath) {

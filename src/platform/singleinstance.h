@@ -16,7 +16,8 @@ namespace cantrix {
 // folder), and listens on a local socket of the same name. A later start for
 // the same settings file finds the lock held, tells the first copy over the
 // socket to come forward, and ends. The system releases the lock of a copy
-// that crashed, so a stale lock or socket never stops the next start.
+// that crashed, so a stale lock or socket never stops the next start; a copy
+// that ends removes both files.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +55,8 @@ private:
 
     Role role_ = Role::Unanswered;
     QString key_;
-    int lockFd_ = -1;  // the lock, held while this copy runs
+    int lockFd_ = -1;   // the lock, held while this copy runs
+    QString lockPath_;  // the file it is on
     std::unique_ptr<QLocalServer> server_;
 };
 

@@ -49,8 +49,8 @@ TEST(SingleInstance, OneKeyPerSettingsFile) {
 }
 
 // The first start runs; a later one for the same file hands over (the first
-// hears it) and one for another file runs too. Once the first has gone, the
-// next start runs.
+// hears it) and one for another file runs too. Once the first has gone, its
+// files are gone and the next start runs.
 TEST(SingleInstance, ALaterStartHandsOverToTheRunningOne) {
     RuntimeFolder runtime;
     QTemporaryDir dir;
@@ -67,7 +67,11 @@ TEST(SingleInstance, ALaterStartHandsOverToTheRunningOne) {
     SingleInstance other(Path(dir.filePath(QStringLiteral("Other.dat"))), 1000);
     EXPECT_EQ(other.role(), SingleInstance::Role::First);
 
+    // A copy that ends leaves nothing behind.
     first.reset();
+    const QString key = SingleInstance::keyFor(settings);
+    EXPECT_FALSE(QFile::exists(runtime.file(key + QStringLiteral(".lock"))));
+    EXPECT_FALSE(QFile::exists(runtime.file(key + QStringLiteral(".socket"))));
     SingleInstance next(settings, 1000);
     EXPECT_EQ(next.role(), SingleInstance::Role::First);
 }
