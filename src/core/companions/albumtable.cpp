@@ -180,4 +180,21 @@ AlbumInfo LookUpAlbumInfo(std::string_view line) {
     return {r.picture, ReleaseInfo(r.name)};
 }
 
+SongAlbum AlbumOfSong(std::string_view line) {
+    constexpr std::string_view prefix = "Album: ";
+    if (const int row = FindAlbumRow(line); row >= 0) {
+        const AlbumRow& r = AlbumTable[static_cast<std::size_t>(row)];
+        return {std::string(r.name), r.picture};
+    }
+    if (line.substr(0, prefix.size()) != prefix) {
+        return {};
+    }
+    std::string_view first = line.substr(prefix.size());
+    first = first.substr(0, first.find(", "));
+    while (!first.empty() && first.back() == ' ') {
+        first.remove_suffix(1);
+    }
+    return {std::string(first), {}};
+}
+
 }  // namespace cantrix

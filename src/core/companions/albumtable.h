@@ -54,4 +54,16 @@ struct AlbumInfo {
 };
 AlbumInfo LookUpAlbumInfo(std::string_view line);
 
+// The one album a media player names for a song, from its album line: the
+// album of the table row whose cover the song info window shows, or, for a
+// song without a cover, the first album the line lists (up to the first
+// ", "). No album for a line that does not start with "Album: " or names
+// nothing.
+struct SongAlbum {
+    std::string name;
+    // The cover's resource name; empty for a song without a cover.
+    std::string_view picture;
+};
+SongAlbum AlbumOfSong(std::string_view line);
+
 }  // namespace cantrix
