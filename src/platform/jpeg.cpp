@@ -68,14 +68,19 @@ QImage DecodeJpeg(QByteArrayView bytes) {
     return image;
 }
 
-bool LoadJpegResource(const QString& name, QImage& picture) {
+QByteArray JpegResourceBytes(const QString& name) {
     const QResource resource(QStringLiteral(":/jpeg/%1.jpg").arg(name));
-    if (!resource.isValid()) {
-        return false;
-    }
     // Pictures are stored uncompressed, and the data of such a resource is
     // handed out where it lies, not copied.
-    QImage image = DecodeJpeg(resource.uncompressedData());
+    return resource.isValid() ? resource.uncompressedData() : QByteArray();
+}
+
+bool LoadJpegResource(const QString& name, QImage& picture) {
+    const QByteArray bytes = JpegResourceBytes(name);
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    QImage image = DecodeJpeg(bytes);
     if (image.isNull()) {
         return false;
     }
