@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/mprisserver.h"
 
 namespace cantrix {
 
@@ -23,26 +24,31 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 
 MprisPlayers::MprisPlayers(QObject* parent) : QObject(parent) {}
 
+MprisPlayers::MprisPlayers(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), bus_(bus) {}
+
 void MprisPlayers::refresh() {
     if (busy_) {
         return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!bus_) {
+        bus_ = QDBusConnection::sessionBus();
+    }
+    if (!bus_->isConnected()) {
         return;
     }
     busy_ = true;
     QDBusMessage list = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(list, kAnswerTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(list, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         QDBusPendingReply<QStringList> reply = *w;
         QStringList players;
         if (!reply.isError()) {
             for (const QString& name : reply.value()) {
-                if (name.startsWith(kMprisPrefix)) {
+                if (name.startsWith(kMprisPrefix) && !IsOwnMprisName(name)) {
                     players << name;
                 }
             }
@@ -59,20 +65,22 @@ void MprisPlayers::askPlayers(const QStringList& names) {
         finishRound();
         return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
     for (const QString& name : names) {
         pending_.emplace_back(name, std::string());
         QDBusMessage get = QDBusMessage::createMethodCall(
             name, QStringLiteral("/org/mpris/MediaPlayer2"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         get << kPlayerInterface;
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, kAnswerTimeoutMs), this);
+        auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(get, kAnswerTimeoutMs), this);
         connect(
             watcher, &QDBusPendingCallWatcher::finished, this,
             [this, name](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
                 QDBusPendingReply<QVariantMap> reply = *w;
-                if (!reply.isError()) {
+                // A player on our own connection is this program's, whatever
+                // its name.
+                const bool own = reply.reply().service() == bus_->baseService();
+                if (!reply.isError() && !own) {
                     const QVariantMap props = reply.value();
                     const QString status = props.value(QStringLiteral("PlaybackStatus")).toString();
                     if (status == QLatin1String("Playing") || status == QLatin1String("Paused")) {

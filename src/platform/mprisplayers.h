@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +12,14 @@ namespace cantrix {
 // titles of those that are playing or paused. Asking never blocks: refresh()
 // starts a round of asynchronous calls, and titles() gives the answers of the
 // last round that finished. No session bus, or no player, gives no titles.
+// The program's own player (MprisServer) is never asked: its title is the
+// song the program plays, not one to offer back to it.
 class MprisPlayers : public QObject {
     Q_OBJECT
 public:
+    // On the session bus, connected to at the first refresh.
     explicit MprisPlayers(QObject* parent = nullptr);
+    explicit MprisPlayers(const QDBusConnection& bus, QObject* parent = nullptr);
 
     // Starts a new round unless one is still waiting for its answers.
     void refresh();
@@ -29,6 +35,7 @@ private:
     void askPlayers(const QStringList& names);
     void finishRound();
 
+    std::optional<QDBusConnection> bus_;
     std::vector<std::string> titles_;
     // The round in progress: answers by player, and how many are awaited.
     std::vector<std::pair<QString, std::string>> pending_;
