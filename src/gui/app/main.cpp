@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/settings/winfont.h"
@@ -9,6 +11,8 @@
 #include "gui/app/comeforward.h"
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
+#include "gui/melody/melodympris.h"
+#include "platform/mprisserver.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
 
@@ -67,5 +71,16 @@ int main(int argc, char* argv[]) {
     }
     cantrix::ExitAfterFirstPaintIfAsked(main);
     main.show();
+    // The melody player appears on the session bus for the desktop's media
+    // controls once the window is up; without a bus it is simply not there.
+    std::unique_ptr<cantrix::MprisServer> mprisServer;
+    std::unique_ptr<cantrix::MelodyMpris> mprisPlayer;
+    QTimer::singleShot(0, &main, [&] {
+        mprisServer = std::make_unique<cantrix::MprisServer>();
+        mprisPlayer =
+            std::make_unique<cantrix::MelodyMpris>(main.melody(), main.library(), *mprisServer);
+        QObject::connect(mprisServer.get(), &cantrix::MprisServer::raiseRequested, &main,
+                         [&main] { cantrix::BringForward(main); });
+    });
     return QApplication::exec();
 }

@@ -123,9 +123,11 @@ void MelodyStrip::SpeedButton4Click() {
         MediaPlayer1->Close();
     }
     if (!MediaPlayer1->Open()) {
+        emit stateChanged();
         ShowErrorMessage(dialogParent_, MediaPlayer1->errorText());
         return;
     }
+    loadedSong_ = library_.selectedSongNumber();
     const int length = MediaPlayer1->Length();
     PlaySeconds = 0;
     TotalMinutes = length / 600;
@@ -134,6 +136,7 @@ void MelodyStrip::SpeedButton4Click() {
     setLabel();
     if (!MediaPlayer1->Play()) {
         // No sound can be made (no SoundFont, no audio output).
+        emit stateChanged();
         ShowErrorMessage(dialogParent_, MediaPlayer1->errorText());
         return;
     }
@@ -145,6 +148,7 @@ void MelodyStrip::SpeedButton4Click() {
     ui_.SpeedButton7->show();
     ui_.SpeedButton7->raise();
     ui_.Timer1->start();
+    emit stateChanged();
 }
 
 void MelodyStrip::SpeedButton6Click() {
@@ -156,29 +160,35 @@ void MelodyStrip::SpeedButton6Click() {
     }
     MelodyPaused = !MelodyPaused;
     showPauseGlyph(MelodyPaused);
+    emit stateChanged();
 }
 
 void MelodyStrip::SpeedButton5Click() {
     MediaPlayer1->Stop();
     MediaPlayer1->Close();
+    emit stateChanged();
+}
+
+void MelodyStrip::showPosition() {
+    const int position = MediaPlayer1->Position();
+    SetSeekThumb(PlayPercent(position, MediaPlayer1->Length()));
+    const MinutesSeconds play = SplitTenths(position);
+    PlayMinutes = play.minutes;
+    PlaySeconds = play.seconds;
+    setLabel();
 }
 
 void MelodyStrip::Timer1Timer() {
     if (seekHeld_) {
         return;
     }
-    const int length = MediaPlayer1->Length();
-    const int position = MediaPlayer1->Position();
-    SetSeekThumb(PlayPercent(position, length));
-    const MinutesSeconds play = SplitTenths(position);
-    PlayMinutes = play.minutes;
-    PlaySeconds = play.seconds;
-    setLabel();
+    showPosition();
     if (SeekAtEndMark(seekGeometry(), ui_.SpeedButton7->x())) {
         MelodyPaused = true;
         ui_.Timer1->stop();
         MediaPlayer1->Stop();
         MediaPlayer1->Close();
+        emit stateChanged();
     }
 }
 
@@ -195,6 +205,7 @@ void MelodyStrip::MediaPlayer1Notify() {
         }
     }
     MediaPlayer1->NotifyNextCommand();
+    emit stateChanged();
 }
 
 void MelodyStrip::SpeedButton7MouseMove(Qt::MouseButtons buttons, int x, int) {
@@ -207,8 +218,23 @@ void MelodyStrip::SpeedButton7MouseMove(Qt::MouseButtons buttons, int x, int) {
 }
 
 void MelodyStrip::SpeedButton7MouseUp() {
+    seekAndPlay(SeekTarget(seekGeometry(), ui_.SpeedButton7->x(), MediaPlayer1->Length()));
+}
+
+void MelodyStrip::SeekTo(int tenths) {
+    const MediaPlayer::Mode mode = MediaPlayer1->mode();
+    if (mode != MediaPlayer::Mode::Playing && mode != MediaPlayer::Mode::Paused) {
+        return;
+    }
+    seekAndPlay(std::clamp(tenths, 0, MediaPlayer1->Length()));
+    if (ui_.Timer1->isActive() && !seekHeld_) {
+        showPosition();
+    }
+}
+
+void MelodyStrip::seekAndPlay(int target) {
     const int length = MediaPlayer1->Length();
-    MediaPlayer1->Seek(SeekTarget(seekGeometry(), ui_.SpeedButton7->x(), length));
+    MediaPlayer1->Seek(target);
     if (MediaPlayer1->Position() == length) {
         MelodyPaused = true;
         ui_.Timer1->stop();
@@ -219,9 +245,13 @@ void MelodyStrip::SpeedButton7MouseUp() {
         ui_.Timer1->start();
         showPauseGlyph(false);
         if (!MediaPlayer1->Play()) {
+            emit stateChanged();
             ShowErrorMessage(dialogParent_, MediaPlayer1->errorText());
+            return;
         }
     }
+    emit stateChanged();
+    emit seeked();
 }
 
 void MelodyStrip::SetSeekThumb(int percent) {

@@ -52,6 +52,9 @@ public:
     MediaPlayer& player() { return *MediaPlayer1; }
     bool melodyPaused() const { return MelodyPaused; }
     bool timerActive() const;
+    // The song whose melody Play last opened (0: none yet); it stays the
+    // melody's song whatever the list selects later.
+    int loadedSong() const { return loadedSong_; }
 
     // The path of the selected song's melody as the index writes it, after
     // telling the user why there is none. The caller picks the closing part
@@ -66,6 +69,9 @@ public:
     void MediaPlayer1Notify();
     void SpeedButton7MouseMove(Qt::MouseButtons buttons, int x, int y);
     void SpeedButton7MouseUp();
+    // Seeks to `tenths` (taken within the melody) as releasing the thumb
+    // there does, and shows the new place at once. Only for a loaded melody.
+    void SeekTo(int tenths);
     void SetSeekThumb(int percent);
     void ResizeSeekBar(int width);
 
@@ -81,10 +87,22 @@ public:
     void SaveAppropriateMelodyFileAs1Click(PageView* page) { SaveMelodyAs(page); }
     void Save1Click(PageView* page) { SaveMelodyAs(page); }
 
+signals:
+    // The player may have changed its mode: a command was sent, or the
+    // player reported one finished.
+    void stateChanged();
+    // The melody's position jumped (the thumb released, or SeekTo).
+    void seeked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Steps 2 on of releasing the thumb: seek to `target`, then stop at the
+    // end or play on from there.
+    void seekAndPlay(int target);
+    // The thumb and the label at the player's position.
+    void showPosition();
     SliderGeometry seekGeometry() const;
     SliderGeometry volumeGeometry() const;
     void setLabel();
@@ -100,6 +118,7 @@ private:
     QPixmap pauseGlyph_;
     QPixmap restoreGlyph_;
     bool seekHeld_ = false;
+    int loadedSong_ = 0;
 
     bool MelodyPaused = false;
     int PlayMinutes = 0;
