@@ -4,10 +4,13 @@ plays song 1's melody through a PulseAudio server of the test's own, and is
 controlled with the mouse. The sink's monitor is recorded and measured with
 sox: not silent while playing, silent after Pause and after Stop. The volume
 thumb changes the server's volume, and the server's volume moves the thumb.
+On a session bus of the test's own, playerctl sees the program as a media
+player (MPRIS) and controls what is heard.
 """
 
 import argparse
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -96,6 +99,95 @@ def melody_strip(xs, pulse, program_dir, out_dir):
         check(close(xs, proc, main) == 0, "the program ends")
 
 
+class PrivateBus:
+    """A dbus-daemon of the test's own, ended by its PID."""
+
+    def __init__(self):
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True)
+        address, pid = bus.stdout.split("\n")[:2]
+        self.address, self.pid = address.strip(), int(pid)
+
+    def close(self):
+        try:
+            os.kill(self.pid, 15)
+        except OSError:
+            pass
+
+
+def playerctl(env, *args):
+    ran = subprocess.run(["playerctl", "--player=cantrix", *args], env=env,
+                         capture_output=True, text=True, timeout=30)
+    return ran.stdout.strip() if ran.returncode == 0 else f"(failed {ran.returncode})"
+
+
+def wait_for(condition, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return condition()
+
+
+def desktop_controls(xs, pulse, program_dir, out_dir):
+    print("The melody player as the desktop sees it", flush=True)
+    pulse.pactl("set-sink-volume", "null", "100%")
+    bus = PrivateBus()
+    saved_env = xs.env
+    with tempfile.TemporaryDirectory() as tmp:
+        cache = os.path.join(tmp, "cache")
+        xs.env = env = dict(xs.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CACHE_HOME=cache)
+        try:
+            home = copy_program(program_dir, tmp)
+            proc, main = start(xs, home)
+            if not check(main is not None, "the main window appears"):
+                return
+            check(wait_for(lambda: playerctl(env, "status") == "Stopped", 10),
+                  "playerctl finds the program's player, stopped")
+            _, _, width, height = xs.geometry(main)
+            click(xs, main, width - 140, height - 45)  # Play: song 1
+            check(wait_for(lambda: playerctl(env, "status") == "Playing", 10),
+                  "Play shows as playing")
+            title = playerctl(env, "metadata", "xesam:title")
+            check(title == "Wake Up, Callow Bay", f"the song's title is its title ({title})")
+            artist = playerctl(env, "metadata", "xesam:artist")
+            check(artist == "The Cantrix", f"the band is the artist ({artist})")
+            art = playerctl(env, "metadata", "mpris:artUrl")
+            check(art == "file://" + os.path.join(cache, "cantrix", "PIC02.jpg")
+                  and os.path.getsize(art[len("file://"):]) > 0,
+                  f"the album's cover is in the cache folder ({art})")
+            level = pulse.measure(1.0)
+            check(level > SOUND, f"the melody is heard (RMS {level})")
+
+            playerctl(env, "pause")
+            check(wait_for(lambda: playerctl(env, "status") == "Paused", 10),
+                  "playerctl pause pauses")
+            time.sleep(0.6)
+            level = pulse.measure(1.0)
+            check(0 <= level < SILENCE, f"silent after playerctl pause (RMS {level})")
+            xs.screenshot(os.path.join(out_dir, "mpris-paused.png"))
+
+            playerctl(env, "play-pause")
+            check(wait_for(lambda: playerctl(env, "status") == "Playing", 10),
+                  "playerctl play-pause resumes")
+            time.sleep(0.3)
+            level = pulse.measure(1.0)
+            check(level > SOUND, f"heard again after playerctl play-pause (RMS {level})")
+
+            playerctl(env, "stop")
+            check(wait_for(lambda: playerctl(env, "status") == "Stopped", 10),
+                  "playerctl stop stops")
+            time.sleep(0.6)
+            level = pulse.measure(1.0)
+            check(0 <= level < SILENCE, f"silent after playerctl stop (RMS {level})")
+            xs.screenshot(os.path.join(out_dir, "mpris-stopped.png"))
+            check(close(xs, proc, main) == 0, "the program ends")
+        finally:
+            xs.env = saved_env
+            bus.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program-dir", required=True)
@@ -111,6 +203,7 @@ def main():
             os.environ["PULSE_SERVER"] = xs.env["PULSE_SERVER"] = pulse.server_address
             try:
                 melody_strip(xs, pulse, args.program_dir, args.out)
+                desktop_controls(xs, pulse, args.program_dir, args.out)
                 ended = pulse.ended()
                 if not run_e2e.FAILURES or ended is None or attempt == 1:
                     break
