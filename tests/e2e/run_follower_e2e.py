@@ -2,7 +2,8 @@
 """End-to-end checks of the player follower in the real program, under a
 real X server with openbox: a stand-in player window (class "winamp") and a
 stand-in MPRIS player on a private session bus show titles; the follower
-window offers the matching songs once a second."""
+window offers the matching songs once a second, but never the song of the
+program's own melody player."""
 
 import os
 import subprocess
@@ -68,6 +69,12 @@ def wait_follower(xs, shown, timeout):
 
 def click(xs, window, x, y):
     xs.run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def playerctl(env, *args):
+    ran = subprocess.run(["playerctl", "--player=cantrix", *args], env=env,
+                         capture_output=True, text=True, timeout=30)
+    return ran.stdout.strip() if ran.returncode == 0 else f"(failed {ran.returncode})"
 
 
 def selected_row(home):
@@ -167,9 +174,26 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
                 player.say("title Cabin Light")
                 time.sleep(3)
                 check(follower_window(xs) is None, "a stopped player offers nothing")
+                # The program's own melody player announces its song too; the
+                # follower does not offer it back, even with another song
+                # selected. Song 1 plays; the click selects song 2.
+                _, _, width, height = xs.geometry(main)
+                click(xs, main, 50, 28)
+                click(xs, main, width - 140, height - 45)
+                deadline = time.time() + 10
+                while time.time() < deadline and playerctl(env, "status") != "Playing":
+                    time.sleep(0.2)
+                click(xs, main, 50, 43)
+                time.sleep(3)
+                xs.screenshot(os.path.join(out_dir, "follower-own-player.png"))
+                own = playerctl(env, "metadata", "xesam:title")
+                check(own == "Wake Up, Callow Bay" and playerctl(env, "status") == "Playing",
+                      f"the program's own player announces song 1 ({own})")
+                check(follower_window(xs) is None, "the program's own song is not offered")
             finally:
                 player.close()
             close(xs, proc, main)
+            check(selected_row(home) == 1, f"song 2 stays selected (row {selected_row(home)})")
     finally:
         xs.env = saved_env
         subprocess.run(["kill", pid.strip()])
