@@ -80,6 +80,8 @@ void TSplash::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (!Image1_.isNull()) {
+        // On a dense screen the picture is enlarged: smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(0, 0, Image1_);
     }
 }
