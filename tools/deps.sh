@@ -22,6 +22,8 @@ test_packages=(
   xclip                               # the X clipboard
   libreoffice-writer-nogui pandoc     # independent RTF readers
   python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
+  weston xwayland qt6-wayland         # a Wayland session: headless compositor with XWayland
+  at-spi2-core python3-pyatspi        # the accessibility bus, to drive native Wayland windows
   dpkg-dev file desktop-file-utils appstream lintian  # the Debian package and its checks
 )
 
