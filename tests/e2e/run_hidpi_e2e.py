@@ -24,6 +24,10 @@ import run_e2e  # noqa: E402
 from run_e2e import XSession, check, close, prepared_home  # noqa: E402
 from Xlib import Xatom, display  # noqa: E402
 
+SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The screenshots the package ships for software centres (AppStream), taken
+# here at 192 dpi from the bundled database.
+SHIPPED = os.path.join(SOURCE_DIR, "packaging", "screenshots")
 MAIN = "The Cantrix"
 STYLE = "The Cantrix - Change songs font"
 SONG_INFO = "The Cantrix - Song Info"
@@ -226,6 +230,24 @@ def twice_the_size(xs, program_dir, out_dir):
             if check(title in at96 and title in at192 and at96[title][0] and at192[title][0],
                      f"{title}: seen at both densities"):
                 compare(title, at96[title], at192[title], out_dir)
+        for title, name in ((MAIN, "main-window.png"), (SONG_INFO, "song-info.png"),
+                            (STYLE, "style-dialog.png")):
+            if title in at192:
+                shipped_screenshot(at192[title][1], name, out_dir)
+
+
+def shipped_screenshot(shot, name, out_dir):
+    """Keeps `shot` as the package's screenshot `name` and checks that the
+    shipped one is still what the program shows."""
+    shot.save(os.path.join(out_dir, name))
+    path = os.path.join(SHIPPED, name)
+    shipped = Image.open(path).convert("RGB") if os.path.exists(path) else None
+    same = shipped is not None and shipped.size == shot.size
+    mean = sum(ImageStat.Stat(ImageChops.difference(shipped, shot)).mean) / 3 if same else None
+    check(same and mean < 4,
+          f"the shipped screenshot {name} shows the program as it is"
+          f" (mean difference {mean if mean is None else round(mean, 2)}; to renew it:"
+          f" cp {os.path.join(out_dir, name)} {path})")
 
 
 def forced_factor(xs, program_dir, out_dir):
