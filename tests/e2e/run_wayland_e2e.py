@@ -369,6 +369,9 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
             print(prog.stderr())
             return
         check(prog.window_gone(sized(SPLASH)), f"{mode}: the splash has closed")
+        time.sleep(1.0)
+        shown = [w["title"] for w in prog.map()["windows"]]
+        check(shown == ["The Cantrix"], f"{mode}: the main window alone, no message ({shown})")
         check(tuple(main["geometry"][2:])[0] == 439 and main["dpr"] == 1,
               f"{mode}: the main window has its design width ({main['geometry'][2:]})")
         if not native:
