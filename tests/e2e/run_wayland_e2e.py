@@ -8,7 +8,8 @@ splash on top, the main window centred, windows listed by X11, and the
 follower offering a song from an X11 window title and from an MPRIS player.
 Natively (no X server): the program starts, shows its splash and main window,
 opens its windows, offers a song from an MPRIS player, and prints nothing
-about what it cannot do. In both, the settings are saved and restored. No
+about what it cannot do; on an output the compositor scales by 2 it is twice
+as large on screen. In both, the settings are saved and restored. No
 melody is played. The program is driven through the accessibility bus, as a
 screen reader would, and its windows are read from its control map
 (CANTRIX_CONTROL_MAP) and weston's screenshots, kept in the output directory.
@@ -45,27 +46,31 @@ class Weston:
     """A headless weston with XWayland, on a socket and runtime folder of its
     own, and a private session bus with the accessibility bus."""
 
-    def __init__(self, out_dir):
+    def __init__(self, out_dir, scale=1, xwayland=True):
         self.out_dir = out_dir
         self.runtime = tempfile.mkdtemp(prefix="cantrix-wl-")
         os.chmod(self.runtime, 0o700)
-        self.socket = f"cantrix-{os.getpid()}"
+        self.socket = f"cantrix-{os.getpid()}-{scale}"
         self.log = os.path.join(self.runtime, "weston.log")
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
         self.weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={self.socket}", "--xwayland",
-             "--use-pixman", "--debug", "--no-config", "--idle-time=0",
-             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--log={self.log}"],
+            ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+             "--use-pixman", "--debug", "--no-config", "--idle-time=0", f"--scale={scale}",
+             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--log={self.log}"]
+            + (["--xwayland"] if xwayland else []),
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.x_display = None
         deadline = time.time() + 30
-        while time.time() < deadline and self.x_display is None:
+        while time.time() < deadline and xwayland and self.x_display is None:
             if os.path.exists(self.log):
                 found = re.search(r"xserver listening on display (:\d+)", open(self.log).read())
                 if found:
                     self.x_display = found.group(1)
+            time.sleep(0.1)
+        while time.time() < deadline and not os.path.exists(os.path.join(self.runtime,
+                                                                          self.socket)):
             time.sleep(0.1)
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
                               "--print-pid=1"], capture_output=True, text=True, env=env)
@@ -492,6 +497,32 @@ class XOnWayland:
         return self.run("xprop", "-id", window, name).stdout
 
 
+def scaled_output(out_dir, program_dir):
+    """Natively on an output that the compositor scales by 2: the window
+    twice as large on screen, the same in logical pixels."""
+    print("Natively on an output scaled by 2", flush=True)
+    weston = Weston(out_dir, scale=2, xwayland=False)
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            home = copy_program(program_dir, tmp)
+            env = weston.native_env()
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # nothing to drive here
+            prog = Program(home, env, "scaled.log")
+            main = prog.window(main_window, 30)
+            if check(main is not None, "scaled: the main window appears"):
+                check(main["dpr"] == 2 and main["geometry"][2] == 439,
+                      f"scaled: device pixel ratio {main['dpr']}, {main['geometry'][2]} logical"
+                      " pixels wide")
+                time.sleep(1.0)
+                shot = weston.screenshot("scaled-main.png")
+                check(shot is not None and shot.size == (2 * SCREEN[0], 2 * SCREEN[1]),
+                      f"scaled: the screen has twice the pixels ({shot and shot.size})")
+            prog.proc.terminate()
+            prog.wait(10)
+    finally:
+        weston.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program-dir", required=True)
@@ -515,6 +546,7 @@ def main():
                         weston.xwayland_env(), empty)
     finally:
         weston.close()
+    scaled_output(args.out, args.program_dir)
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed")
         return 1
