@@ -298,6 +298,20 @@ def fits_a_small_screen(xs, program_dir, out_dir):
                       f"the framed window {x}, {y}, {w} x {h} lies in the work area {area}")
                 check(entry is not None and entry["geometry"][2] == 439,
                       f"only its height gives way (client {entry and entry['geometry'][2:]})")
+                # The song info window, 528 wide, is wider than the work area's
+                # 512 logical pixels: its left edge stays on the screen.
+                info = open_window(small, main, 236, -20, SONG_INFO, 2)
+                if check(info is not None, "the song info window opens"):
+                    entry = cmap.window(SONG_INFO)
+                    small.screenshot(os.path.join(out_dir, "small-screen-songinfo-192dpi.png"))
+                    # Its client area from the left edge on, its title bar on the
+                    # screen (the window manager's border, unknown until the
+                    # window shows, may stand a pixel beyond).
+                    check(entry is not None and entry["geometry"][0] >= area[0] // 2
+                          and entry["frame"][1] >= area[1] // 2,
+                          f"its top left corner is on the screen (client"
+                          f" {entry and entry['geometry']}, frame {entry and entry['frame']})")
+                    close_window(small, info, 324, 229, 2)
                 code = close(small, proc, main)
                 check(code == 0, f"the program ends (exit code {code})")
     finally:
