@@ -31,9 +31,9 @@ from PIL import Image, ImageChops, ImageStat
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
-SUPPORT = os.path.join(os.path.dirname(HERE), "support")
 sys.path.insert(0, HERE)
 from run_e2e import FAILURES, check, copy_program  # noqa: E402
+from run_follower_e2e import Stand_in  # noqa: E402
 
 SCREEN = (1280, 1024)
 SPLASH = (500, 313)
@@ -277,24 +277,6 @@ class Accessible:
         return accessible.getState().contains(self.pyatspi.STATE_CHECKED)
 
 
-class StandIn:
-    """A stand-in player (tests/support) that the test tells its titles."""
-
-    def __init__(self, script, title, env):
-        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, script), title],
-                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
-        self.proc.stdout.readline()
-
-    def close(self):
-        try:
-            self.proc.stdin.write("quit\n")
-            self.proc.stdin.flush()
-            self.proc.wait(5)
-        except Exception:
-            self.proc.kill()
-
-
 def settings_of(home):
     with open(os.path.join(home, "Cantrix.dat"), "rb") as f:
         return f.read().split(b"\r\n")
@@ -406,7 +388,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
                            "The Cantrix - Search", (425, 148), "Close", f"{mode}-search.png")
 
             # The follower offers the song an MPRIS player announces.
-            player = StandIn("test_mpris.py", "Pilot Light", env)
+            player = Stand_in("test_mpris.py", "Pilot Light", env)
             try:
                 offer = prog.window(sized(FOLLOWER), 10)
                 if check(offer is not None, f"{mode}: a title announced over MPRIS brings the offer"):
@@ -425,7 +407,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
 
             if not native:
                 # And the song an X11 player window's title names.
-                player = StandIn("test_player.py", "12. The Cantrix - Slow Fire - Winamp", env)
+                player = Stand_in("test_player.py", "12. The Cantrix - Slow Fire - Winamp", env)
                 try:
                     offer = prog.window(sized(FOLLOWER), 10)
                     if check(offer is not None,
