@@ -258,20 +258,20 @@ TEST(AlsaMixer, FollowsTheServerBothWays) {
     QSignalSpy change(&mixer, &AlsaMixer::ControlChange);
     mixer.WriteLineVolume(0, -1, 34078, 34078, 0);
     EXPECT_EQ(change.count(), 0);
-    EXPECT_TRUE(change.wait(2000));  // our own write comes back as a change
+    EXPECT_TRUE(change.wait(kHang));  // our own write comes back as a change
     EXPECT_EQ(pulse.sinkVolumePercent(), 52);
     EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 34078, 1);
 
     change.clear();
     ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
                            QStringLiteral("null"), QStringLiteral("30%")}));
-    EXPECT_TRUE(change.wait(3000));
+    EXPECT_TRUE(change.wait(kHang));
     EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 19661, 2);
 
     // Above 100 % is clamped.
     ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
                            QStringLiteral("null"), QStringLiteral("130%")}));
-    change.wait(3000);
+    change.wait(kHang);
     EXPECT_EQ(mixer.ReadLineVolume(0, -1).left, 65535);
     // An element has no source lines.
     EXPECT_TRUE(mixer.ReadLineVolume(0, 0).volumeDisabled);

@@ -175,10 +175,9 @@ TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
     s.strip.SpeedButton4Click();
     EXPECT_FALSE(s.strip.melodyPaused());
     EXPECT_EQ(s.ui.Label1->text(), QStringLiteral("00:00/00:02"));
-    for (int i = 0; i < 80 && !s.idle(); ++i) {
-        QTest::qWait(50);
-    }
-    EXPECT_TRUE(s.idle());
+    // A deadline that only catches a hang: the synthesizer may still be
+    // loading its SoundFont.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.idle(); }, 30000));
     EXPECT_FALSE(s.strip.timerActive());
 }
 
