@@ -59,10 +59,18 @@ int main(int argc, char** argv) {
             app.exit(1);
             return;
         }
+        // The longest stall from the press on; then, for comparison, the
+        // longest in a second of playing on with nothing else asked (what
+        // the machine itself costs the thread).
         QTimer::singleShot(seconds * 1000, &app, [&] {
-            std::printf("%s stall %.1f\n", player.driverName().c_str(), probe.largestGapMs());
-            std::fflush(stdout);
-            app.exit(0);
+            const double stall = probe.largestGapMs();
+            probe.reset();
+            QTimer::singleShot(1000, &app, [&, stall] {
+                std::printf("%s stall %.1f idle-stall %.1f\n", player.driverName().c_str(), stall,
+                            probe.largestGapMs());
+                std::fflush(stdout);
+                app.exit(0);
+            });
         });
     });
     return app.exec();

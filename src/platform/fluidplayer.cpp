@@ -61,7 +61,7 @@ struct FluidApi {
 const FluidApi* Fluid(QString& error) {
     static QString failure;
     static const FluidApi* const api = []() -> const FluidApi* {
-        void* library = dlopen(kFluidLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(kFluidLibrary, RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr) {
             failure = QString::fromLocal8Bit(dlerror());
             return nullptr;
