@@ -181,6 +181,21 @@ TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
     EXPECT_FALSE(s.strip.timerActive());
 }
 
+// Once the main window has painted, the player gets its synthesizer ready
+// off the GUI thread, so that the first Play need not wait for the load.
+TEST(MelodyStrip, PlayerIsPreparedAfterTheFirstPaint) {
+    MelodyProgram p;
+    ProgramWindows windows(p.dir.path());
+    Strip s(windows.main());
+    auto* player = dynamic_cast<FluidPlayer*>(&s.strip.player());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->readiness(), FluidPlayer::Readiness::NotLoaded);
+    s.win.show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return player->readiness() == FluidPlayer::Readiness::Loaded; }, 30000));
+    s.win.hide();
+}
+
 TEST(MelodyStrip, SeekThumbDragReleaseAndResize) {
     MelodyProgram p;
     ProgramWindows windows(p.dir.path());
