@@ -77,13 +77,15 @@ std::size_t lineCount(const std::string& path) {
         std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
-// Best of kRuns of each of `work`, the floor run before each of them.
+// Best of kRuns of each of `work`, the floor run before each of them. Each
+// reader alternates with the floor on its own, so that what one reader
+// leaves with the allocator does not weigh on the next.
 std::vector<double> alternating(const std::function<void()>& floor,
                                 const std::vector<std::function<void()>>& work, double& floorMs) {
     std::vector<double> best(work.size(), 1e300);
     floorMs = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        for (std::size_t w = 0; w < work.size(); ++w) {
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        for (int i = 0; i < kRuns; ++i) {
             floorMs = std::min(floorMs, timeOf(floor));
             best[w] = std::min(best[w], timeOf(work[w]));
         }
