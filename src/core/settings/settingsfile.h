@@ -48,6 +48,9 @@ void WriteFontSetting(const WinFont& font, std::string& out);
 // read-only for every user, root included. The old file's permission bits are
 // kept; a new file gets 0666 & ~umask.
 bool SaveSettingsFile(const std::string& path, std::string_view bytes);
+// Whether SaveSettingsFile may write `path` at all: its folder can be written
+// and the file, if there is one, too (by the rule above).
+bool CanSaveSettingsFile(const std::string& path);
 
 inline constexpr int kMaxBookmarks = 100;
 inline constexpr int kMinWindowWidth = 447;

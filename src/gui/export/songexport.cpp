@@ -162,16 +162,26 @@ RtfDocument SongExport::rtfOfRange(int from, int to) const {
         if (end <= from || start >= to) {
             continue;
         }
-        RtfParagraph paragraph;
-        paragraph.align = RichEdit1->alignmentOfLine(i);
         const int a = std::max(from, start) - start;
         const int b = std::min(to, start + static_cast<int>(line.size())) - start;
+        // The break belongs to the range when its CR does.
+        const int lineEnd = start + static_cast<int>(line.size());
+        const bool takesBreak = from <= lineEnd && lineEnd < to;
+        if (a >= b && !takesBreak) {
+            continue;
+        }
+        RtfParagraph paragraph;
+        paragraph.align = RichEdit1->alignmentOfLine(i);
         for (int off = a; off < b; ++off) {
             const WinFont font = resolvedForRtf(RichEdit1->attributesAt(start + off));
             if (paragraph.runs.empty() || !(paragraph.runs.back().font == font)) {
                 paragraph.runs.push_back({std::string(), font});
             }
             paragraph.runs.back().text += line[static_cast<std::size_t>(off)];
+        }
+        paragraph.endsWithBreak = takesBreak;
+        if (takesBreak) {
+            paragraph.breakFont = resolvedForRtf(RichEdit1->attributesAt(lineEnd));
         }
         doc.paragraphs.push_back(std::move(paragraph));
     }
