@@ -13,6 +13,7 @@
 #include "gui/app/programwindows.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
+#include "platform/stallprobe.h"
 
 #ifndef CANTRIX_DATA_FROM_BIN
 // The installed data folder relative to the installed executable's folder.
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
     cantrix::DesktopSession desktop;
     QApplication app(argc, argv);
     cantrix::MapControlsIfAsked();
+    // For measurements only: how long the GUI thread goes without its events.
+    cantrix::StallProbe::StartFromEnvironment();
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Cantrix"));
     // The windows are laid out in pixels for this font.
