@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "core/settings/extrasettings.h"
 #include "core/settings/keyvaluefile.h"
+#include "smallfs.h"
 
 namespace cantrix {
 namespace {
@@ -180,10 +179,7 @@ protected:
         dir_ = pattern;
         path_ = dir_ + "/" + std::string(kExtraSettingsFile);
     }
-    void TearDown() override {
-        ::chmod(dir_.c_str(), 0700);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     std::string dir_;
     std::string path_;
 };
@@ -228,17 +224,25 @@ TEST_F(ExtraSettingsFileTest, DamagedOrUnreadableFilesGiveTheDefaults) {
     EXPECT_NE(SaveKeyValueFile(path_, damaged), 0);
 }
 
-TEST_F(ExtraSettingsFileTest, AFailedSaveKeepsTheOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into a read-only folder";
+// A full disk while saving: the old file stays whole, and the next read
+// has its values.
+TEST(ExtraSettingsFile, AFailedSaveKeepsTheOldFile) {
+    test::SmallFilesystem disk(16 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
+    const std::string path = disk.file(std::string(kExtraSettingsFile));
     KeyValueFile file;
     StoreExtraSettings(ExtraSettings{150}, file);
-    ASSERT_EQ(SaveKeyValueFile(path_, file), 0);
-    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+    ASSERT_EQ(SaveKeyValueFile(path, file), 0);
+    const std::string old = Read(path);
+
     StoreExtraSettings(ExtraSettings{250}, file);
-    EXPECT_NE(SaveKeyValueFile(path_, file), 0);
-    EXPECT_EQ(ReadExtraSettings(ReadKeyValueFile(path_)), ExtraSettings{150});
+    ASSERT_TRUE(file.set("Large", std::string(32 * 1024, 'x')));
+    EXPECT_NE(SaveKeyValueFile(path, file), 0);
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(ReadExtraSettings(ReadKeyValueFile(path)), ExtraSettings{150});
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
 }  // namespace
