@@ -8,15 +8,17 @@
 // once. For each file the floor and each reader (the title index, the album
 // order, the last song's record) run alternately, several times, and the
 // best time of each is kept. Each reader's time is printed as a ratio to the
-// floor.
+// floor. The times are the CPU time of the thread: the file is in the page
+// cache, so they are the whole cost, and other programs busy on the same
+// machine do not count in them.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,14 +31,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 15;
 
-constexpr int kRuns = 7;
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double timeOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
+    const double start = threadMilliseconds();
     work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return threadMilliseconds() - start;
 }
 
 // Reads the whole file, in the readers' block size, and passes over every
@@ -71,13 +77,15 @@ std::size_t lineCount(const std::string& path) {
         std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
-// Best of kRuns of each of `work`, the floor run before each of them.
+// Best of kRuns of each of `work`, the floor run before each of them. Each
+// reader alternates with the floor on its own, so that what one reader
+// leaves with the allocator does not weigh on the next.
 std::vector<double> alternating(const std::function<void()>& floor,
                                 const std::vector<std::function<void()>>& work, double& floorMs) {
     std::vector<double> best(work.size(), 1e300);
     floorMs = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        for (std::size_t w = 0; w < work.size(); ++w) {
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        for (int i = 0; i < kRuns; ++i) {
             floorMs = std::min(floorMs, timeOf(floor));
             best[w] = std::min(best[w], timeOf(work[w]));
         }
@@ -94,8 +102,8 @@ int main(int argc, char** argv) {
     }
     using namespace cantrix;
     std::printf(
-        "best of %d runs, each reader alternating with the floor (read the whole file,\n"
-        "one memchr pass over its bytes)\n",
+        "best of %d runs (CPU time), each reader alternating with the floor (read the\n"
+        "whole file, one memchr pass over its bytes)\n",
         kRuns);
     std::printf("%-28s %9s %10s %8s %10s %8s %10s %8s\n", "file", "floor ms", "titles ms", "ratio",
                 "albums ms", "ratio", "last ms", "ratio");

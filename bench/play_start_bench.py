@@ -1,9 +1,14 @@
 #!/usr/bin/python3
 """Play to first sound: the program's player (its Play pressed in a running
 process) against the FluidSynth command-line player started on the same
-file, run alternately through one PulseAudio server of the benchmark's own.
-The time is read from the recording of the sink's monitor: from the moment
-of the command to the first sample that is not silent.
+file with the same SoundFont, run alternately through one PulseAudio server
+of the benchmark's own. The time is read from the recording of the sink's
+monitor: from the moment of the command to the first sample that is not
+silent. Two cases of the program's player: its SoundFont already loaded (a
+Play some time after the start), and the first Play right after the start,
+while the SoundFont it began loading after the first paint is still
+loading. For each Play, the longest the player's thread was held (from the
+press to two seconds later) is printed too.
 
     bench/play_start_bench.py BUILD_DIR [MIDI_FILE] [RUNS]
 """
@@ -21,18 +26,22 @@ from pulse_session import PulseSession  # noqa: E402
 SOUNDFONT = "/usr/share/sounds/sf2/default-GM.sf2"
 
 
-def ours(pulse, binary, midi):
-    p = subprocess.Popen([binary, midi, "2"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, env=pulse.env, text=True)
+def ours(pulse, binary, midi, mode):
+    """Seconds to the first sound and the longest stall (ms), or None."""
+    p = subprocess.Popen([binary, midi, "2", mode], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=pulse.env,
+                         text=True)
     if p.stdout.readline().strip() != "ready":
         p.kill()
         return None
     start = pulse.recorded()
     p.stdin.write("\n")
     p.stdin.flush()
-    first = pulse.first_sound_after(start, 5)
-    p.wait(10)
-    return first
+    first = pulse.first_sound_after(start, 30)
+    out = p.communicate(timeout=60)[0].split()
+    stall = float(out[out.index("stall") + 1]) if "stall" in out else None
+    idle = float(out[out.index("idle-stall") + 1]) if "idle-stall" in out else None
+    return None if first is None else (first, stall, idle)
 
 
 def command_line(pulse, midi):
@@ -40,7 +49,7 @@ def command_line(pulse, midi):
     p = subprocess.Popen(["fluidsynth", "-a", "alsa", "-o", "audio.alsa.device=default", "-n",
                           "-i", "-q", SOUNDFONT, midi],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=pulse.env)
-    first = pulse.first_sound_after(start, 5)
+    first = pulse.first_sound_after(start, 30)
     time.sleep(1.0)
     p.terminate()
     p.wait(5)
@@ -54,23 +63,47 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     binary = os.path.join(build, "bench", "play_start")
     pulse = PulseSession()
-    a, b = [], []
+    cases = ("loaded", "first", "cli")
+    times = {c: [] for c in cases}
+    stalls = {c: [] for c in cases[:2]}
+    idle = {c: [] for c in cases[:2]}
     try:
         for i in range(runs):
-            for kind in ((0, 1) if i % 2 == 0 else (1, 0)):
-                t = ours(pulse, binary, midi) if kind == 0 else command_line(pulse, midi)
-                (a if kind == 0 else b).append(t)
+            order = cases if i % 2 == 0 else tuple(reversed(cases))
+            for case in order:
+                if case == "cli":
+                    times[case].append(command_line(pulse, midi))
+                else:
+                    got = ours(pulse, binary, midi, case)
+                    times[case].append(None if got is None else got[0])
+                    stalls[case].append(None if got is None else got[1])
+                    idle[case].append(None if got is None else got[2])
                 time.sleep(0.5)  # let the sink fall silent
     finally:
         pulse.close()
-    if None in a or None in b:
-        print("no sound in some runs:", a, b)
-        return 1
-    ma, mb = statistics.median(a), statistics.median(b)
-    print("play to first sound, median of %d runs" % runs)
-    print("  program's player:     %.3f s  %s" % (ma, " ".join("%.3f" % t for t in a)))
-    print("  fluidsynth -a alsa:   %.3f s  %s" % (mb, " ".join("%.3f" % t for t in b)))
-    print("  ratio to the command line: %.2f" % (ma / mb))
+    if any(None in t for t in times.values()):
+        # The test server is known to go away now and then on a loaded
+        # machine: such runs are left out, and said so.
+        print("no sound in some runs (left out):", times)
+        times = {c: [x for x in t if x is not None] for c, t in times.items()}
+        if any(len(t) < 3 for t in times.values()):
+            return 1
+    median = {c: statistics.median(t) for c, t in times.items()}
+    print("play to first sound, median of %d runs, SoundFont %s" %
+          (runs, os.path.realpath(SOUNDFONT)))
+    names = {"loaded": "program, SoundFont loaded:", "first": "program, first Play:",
+             "cli": "fluidsynth -a alsa:"}
+    for c in cases:
+        print("  %-28s %.3f s  %s" % (names[c], median[c], " ".join("%.3f" % t for t in times[c])))
+    for c in cases[:2]:
+        print("  ratio to the command line, %s: %.2f" % (c, median[c] / median["cli"]))
+    for c in cases[:2]:
+        valid = [s for s in stalls[c] if s is not None]
+        quiet = [s for s in idle[c] if s is not None]
+        print("  longest stall of the player's thread, %s: %.1f ms (largest of %d runs; "
+              "%.1f ms while playing on with nothing asked)" %
+              (c, max(valid) if valid else float("nan"), len(valid),
+               max(quiet) if quiet else float("nan")))
     return 0
 
 

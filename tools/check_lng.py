@@ -7,21 +7,40 @@ The file is read as bytes, the way the program reads it:
   - a line whose first two characters are "//" is a comment and is skipped;
   - every other line is one text, blanks included.
 
-The file must hold exactly 103 texts, use CR LF line ends only, declare its
-code page on a comment line ("// Code page: 1252") and contain only bytes
-that are characters of that code page (UTF-8 is refused).  The texts are
-printed as "position: text", decoded, for review.
+Texts 1 to 103 are those of the first version of the program; the texts
+the program added later follow them, as listed with their English wording in
+kLaterTexts of src/gui/lang/interfacetable.h (read from there).  A complete
+file holds all of them.  A file that stops after text 103 or later passes
+with a warning: the program shows the English texts for the positions it
+lacks.  A file with fewer than 103 texts, or more than the program reads,
+fails.  A later text must keep the placeholders ("%1", "%2") of its English
+text.
 
-Usage: check_lng.py FILE.lng [FILE.lng ...]
+The file must also use CR LF line ends only, declare its code page on a
+comment line ("// Code page: 1252") and contain only bytes that are
+characters of that code page (UTF-8 is refused).  The texts are printed as
+"position: text", decoded, for review.
+
+Usage: check_lng.py [--table interfacetable.h] [--english] FILE.lng [FILE.lng ...]
+  --english  the file is the English one: its later texts must be the
+             program's own English texts, byte for byte.
 Exit status: 0 when every file passes, 1 when any check fails, 2 on bad usage.
 """
 
+import argparse
 import codecs
+import os
 import re
 import sys
 
-TEXT_COUNT = 103
+FIRST_VERSION_COUNT = 103
 MAX_LANGUAGE_NAME = 255
+
+DEFAULT_TABLE = os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), os.pardir, "src", "gui", "lang", "interfacetable.h"
+)
+
+PLACEHOLDER_RE = re.compile(rb"%[1-9]")
 
 # Upper-casing only a-z, text 1 must give these cp1251 bytes ("РУССКИЙ")
 # for F1 to open the Russian help.
@@ -127,7 +146,33 @@ def ascii_upper(data):
     return bytes(b - 32 if 0x61 <= b <= 0x7A else b for b in data)
 
 
-def check_file(path, out):
+def read_later_texts(table_path):
+    """The English texts of the later positions (104 on), in order, as cp1252 bytes.
+
+    Reads the entries of kLaterTexts: {kName, TextWindow::Window, "text"},
+    with the plain escapes a C++ literal may hold.
+    """
+    with open(table_path, encoding="utf-8") as handle:
+        source = handle.read()
+    match = re.search(r"kLaterTexts\[\]\s*=\s*\{(.*?)\n\};", source, re.S)
+    if not match:
+        raise ValueError(f"{table_path}: no kLaterTexts table found")
+    entries = re.findall(
+        r'\{\s*k\w+\s*,\s*TextWindow::\w+\s*,\s*"((?:[^"\\\n]|\\.)*)"\s*\}', match.group(1)
+    )
+    if not entries:
+        raise ValueError(f"{table_path}: kLaterTexts lists no text")
+    simple = {"\\": "\\", '"': '"', "'": "'", "n": "\n", "t": "\t"}
+    texts = []
+    for literal in entries:
+        text = re.sub(r"\\(x[0-9A-Fa-f]{2}|.)",
+                      lambda m: chr(int(m.group(1)[1:], 16)) if m.group(1)[0] == "x"
+                      else simple.get(m.group(1), m.group(1)), literal)
+        texts.append(text.encode("latin-1"))
+    return texts
+
+
+def check_file(path, out, later_texts, english):
     errors = []
     warnings = []
     try:
@@ -144,8 +189,31 @@ def check_file(path, out):
     decoded = decode_lines(lines, page, errors) if page is not None else None
     kept = collect_texts(lines)
 
-    if len(kept) != TEXT_COUNT:
-        errors.append(f"{len(kept)} texts instead of {TEXT_COUNT}")
+    complete = FIRST_VERSION_COUNT + len(later_texts)
+    if len(kept) < FIRST_VERSION_COUNT:
+        errors.append(f"{len(kept)} texts, fewer than the first version's {FIRST_VERSION_COUNT}")
+    elif len(kept) > complete:
+        errors.append(f"{len(kept)} texts, more than the {complete} the program reads")
+    elif len(kept) < complete:
+        warnings.append(
+            f"{len(kept)} texts of {complete}: texts {len(kept) + 1} to {complete} show in English"
+        )
+    for offset, expected in enumerate(later_texts):
+        position = FIRST_VERSION_COUNT + 1 + offset
+        if position > len(kept):
+            break
+        line = lines[kept[position - 1]]
+        if english and line != expected:
+            errors.append(
+                f"text {position} (line {kept[position - 1] + 1}) is "
+                f"{line.decode('cp1252', 'replace')!r}, the program's English is "
+                f"{expected.decode('cp1252')!r}"
+            )
+        if sorted(PLACEHOLDER_RE.findall(line)) != sorted(PLACEHOLDER_RE.findall(expected)):
+            errors.append(
+                f"text {position} (line {kept[position - 1] + 1}) must hold the placeholders of "
+                f"{expected.decode('cp1252')!r}"
+            )
 
     for position, index in enumerate(kept, 1):
         line = lines[index]
@@ -173,15 +241,27 @@ def check_file(path, out):
 
 
 def main(argv):
-    if len(argv) < 2 or argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
+    parser = argparse.ArgumentParser(
+        description=__doc__.strip().splitlines()[0],
+        epilog="Exit status: 0 when every file passes, 1 when any check fails, 2 on bad usage.",
+    )
+    parser.add_argument("files", nargs="+", metavar="FILE.lng")
+    parser.add_argument("--table", default=DEFAULT_TABLE,
+                        help="interfacetable.h to read the later texts from")
+    parser.add_argument("--english", action="store_true",
+                        help="the later texts must be the program's English ones")
+    args = parser.parse_args(argv[1:])
+    try:
+        later_texts = read_later_texts(args.table)
+    except (OSError, ValueError) as exc:
+        print(f"cannot read the later texts: {exc}", file=sys.stderr)
         return 2
     out = sys.stdout
     if hasattr(out, "reconfigure"):
         out.reconfigure(errors="backslashreplace")
     passed = True
-    for path in argv[1:]:
-        passed = check_file(path, out) and passed
+    for path in args.files:
+        passed = check_file(path, out, later_texts, args.english) and passed
     return 0 if passed else 1
 
 

@@ -23,7 +23,8 @@ test_packages=(
   libreoffice-writer-nogui pandoc     # independent RTF readers
   python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
   playerctl                           # the desktop's controller of MPRIS players
-  at-spi2-core gir1.2-atspi-2.0       # the accessibility bus and a reader of it
+  weston xwayland qt6-wayland         # a Wayland session: headless compositor with XWayland
+  at-spi2-core gir1.2-atspi-2.0 python3-pyatspi  # the accessibility bus and readers of it
   dpkg-dev file desktop-file-utils appstream lintian  # the Debian package and its checks
 )
 

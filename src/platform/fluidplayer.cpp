@@ -3,11 +3,16 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QMetaObject>
 #include <algorithm>
 #include <climits>
-#include <fstream>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace cantrix {
 
@@ -38,10 +43,11 @@ namespace cantrix {
 
 namespace {
 
-// The synthesizer library is loaded when a melody is first played, not at
-// start-up: it and the sound libraries it pulls in would otherwise be mapped,
-// relocated and partly resident in every run, played or not. Debian's
-// libfluidsynth3 package, a dependency of ours, provides it.
+// The synthesizer library is loaded on the synthesizer thread when the
+// player is prepared (after the program's first paint) or first plays, not
+// at start-up: it and the sound libraries it pulls in would otherwise be
+// mapped and relocated before the window shows. Debian's libfluidsynth3
+// package, a dependency of ours, provides it.
 constexpr const char* kFluidLibrary = "libfluidsynth.so.3";
 
 struct FluidApi {
@@ -51,11 +57,11 @@ struct FluidApi {
 };
 
 // The library's functions, or null with `error` set when it cannot be
-// loaded. Loaded once; it stays loaded.
+// loaded. Loaded once, from whichever thread asks first; it stays loaded.
 const FluidApi* Fluid(QString& error) {
     static QString failure;
     static const FluidApi* const api = []() -> const FluidApi* {
-        void* library = dlopen(kFluidLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(kFluidLibrary, RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr) {
             failure = QString::fromLocal8Bit(dlerror());
             return nullptr;
@@ -92,35 +98,45 @@ const FluidApi& fluid() {
 }
 
 bool Readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+fluid_player_t* Sequencer(void* p) {
+    return static_cast<fluid_player_t*>(p);
 }
 
 }  // namespace
 
+// What the synthesizer thread owns: the settings and the synthesizer with
+// its SoundFont (once loaded), and while an output is open, the output and
+// the sequencer that plays the melody.
 struct FluidPlayer::Engine {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
     fluid_player_t* player = nullptr;
 
-    // The audio thread runs the player's timer inside the synth: the driver
-    // goes first, so that nothing it renders can reach a deleted player.
-    void closeDriver() {
+    // The output goes first: deleting it joins the audio thread, which runs
+    // the sequencer through the synthesizer's timer; only then does the
+    // sequencer go.
+    void closeOutput() {
+        if (player != nullptr) {
+            fluid().fluid_player_stop(player);
+        }
         if (driver != nullptr) {
-            fluid().delete_fluid_audio_driver(driver);  // joins the audio thread
+            fluid().delete_fluid_audio_driver(driver);
             driver = nullptr;
+        }
+        if (player != nullptr) {
+            fluid().delete_fluid_player(player);
+            player = nullptr;
+            fluid().fluid_synth_all_sounds_off(synth, -1);
+            fluid().fluid_synth_system_reset(synth);
         }
     }
 
     ~Engine() {
-        if (player != nullptr) {
-            fluid().fluid_player_stop(player);
-        }
-        closeDriver();
-        if (player != nullptr) {
-            fluid().delete_fluid_player(player);
-        }
+        closeOutput();
         if (synth != nullptr) {
             fluid().delete_fluid_synth(synth);
         }
@@ -128,6 +144,57 @@ struct FluidPlayer::Engine {
             fluid().delete_fluid_settings(settings);
         }
     }
+};
+
+// A thread that runs the tasks given to it one after the other; the engine
+// lives on it. Deleting it runs the tasks still waiting, then the engine
+// goes, then the thread ends.
+class FluidPlayer::SynthThread {
+public:
+    SynthThread() : thread_([this] { run(); }) {}
+    ~SynthThread() {
+        post([this] { engine.reset(); });
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void post(std::function<void()> task) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+    }
+
+    // Only the tasks touch it.
+    std::unique_ptr<Engine> engine;
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
+                if (tasks_.empty()) {
+                    return;
+                }
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool ending_ = false;
+    std::thread thread_;  // last: it starts once the rest is ready
 };
 
 std::vector<std::string> FluidPlayer::DefaultSoundFonts() {
@@ -140,14 +207,76 @@ std::vector<std::string> FluidPlayer::DefaultDrivers() {
 }
 
 FluidPlayer::FluidPlayer(QObject* parent, std::vector<std::string> soundFonts,
-                         std::vector<std::string> drivers)
-    : MediaPlayer(parent), soundFonts_(std::move(soundFonts)), drivers_(std::move(drivers)) {
+                         std::vector<std::string> drivers, std::function<void()> beforeLoad)
+    : MediaPlayer(parent),
+      soundFonts_(std::move(soundFonts)),
+      drivers_(std::move(drivers)),
+      beforeLoad_(std::move(beforeLoad)) {
     endWatch_.setInterval(50);
     connect(&endWatch_, &QTimer::timeout, this, [this] { watchEnd(); });
 }
 
 FluidPlayer::~FluidPlayer() {
     endWatch_.stop();
+    closeOutput();
+    thread_.reset();  // waits for a load under way
+}
+
+void FluidPlayer::Prepare() {
+    if (readiness_ != Readiness::NotLoaded) {
+        return;
+    }
+    std::string soundFont;
+    for (const std::string& candidate : soundFonts_) {
+        if (Readable(candidate)) {
+            soundFont = candidate;
+            break;
+        }
+    }
+    if (soundFont.empty()) {
+        readiness_ = Readiness::Failed;
+        loadError_ = QStringLiteral(
+            "No General MIDI SoundFont was found (looked for /usr/share/sounds/sf2/"
+            "default-GM.sf2); install timgm6mb-soundfont or fluid-soundfont-gm.");
+        QMetaObject::invokeMethod(this, &FluidPlayer::Prepared, Qt::QueuedConnection);
+        return;
+    }
+    readiness_ = Readiness::Loading;
+    if (!thread_) {
+        thread_ = std::make_unique<SynthThread>();
+    }
+    SynthThread* thread = thread_.get();
+    thread->post([this, thread, soundFont, beforeLoad = beforeLoad_] {
+        QString error;
+        bool ok = Fluid(error) != nullptr;
+        if (ok) {
+            if (beforeLoad) {
+                beforeLoad();
+            }
+            auto engine = std::make_unique<Engine>();
+            engine->settings = fluid().new_fluid_settings();
+            fluid().fluid_settings_setstr(engine->settings, "audio.alsa.device", "default");
+            fluid().fluid_settings_setstr(engine->settings, "audio.file.name", "/dev/null");
+            fluid().fluid_settings_setint(engine->settings, "synth.lock-memory", 0);
+            engine->synth = fluid().new_fluid_synth(engine->settings);
+            ok = engine->synth != nullptr &&
+                 fluid().fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) != FLUID_FAILED;
+            if (ok) {
+                thread->engine = std::move(engine);
+            } else {
+                error = QStringLiteral("The SoundFont %1 could not be loaded.")
+                            .arg(QString::fromStdString(soundFont));
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, ok, error] { loadDone(ok, error); }, Qt::QueuedConnection);
+    });
+}
+
+void FluidPlayer::loadDone(bool ok, const QString& error) {
+    readiness_ = ok ? Readiness::Loaded : Readiness::Failed;
+    loadError_ = error;
+    emit Prepared();
 }
 
 void FluidPlayer::setFileName(const QString& path) {
@@ -170,7 +299,8 @@ bool FluidPlayer::Open() {
         error_ = QString::fromStdString(MidiErrorText(read.error));
         return false;
     }
-    bytes_.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    bytes_ = std::make_shared<const std::string>(data.constData(),
+                                                 static_cast<std::size_t>(data.size()));
     map_ = read.map;
     tick_ = 0;
     mode_ = Mode::Stopped;
@@ -183,109 +313,150 @@ void FluidPlayer::Close() {
         return;  // a command to a closed player does nothing
     }
     const bool wasPlaying = mode_ == Mode::Playing;
-    dropPlayer();
+    closeOutput();
     endWatch_.stop();
-    bytes_.clear();
+    bytes_.reset();
     map_ = TempoMap{};
     tick_ = 0;
     mode_ = Mode::NotReady;
     commandDone(wasPlaying);
 }
 
-bool FluidPlayer::startEngine() {
-    if (engine_) {
-        return true;
+// Asks the synthesizer thread for an output with a sequencer for the
+// melody; the melody sounds once it is there (outputDone).
+void FluidPlayer::openOutput() {
+    outputWanted_ = true;
+    outputReady_ = false;
+    sequencer_ = nullptr;
+    staleTick_ = -1;
+    const std::uint64_t generation = ++generation_;
+    if (!thread_) {
+        thread_ = std::make_unique<SynthThread>();
     }
-    std::string soundFont;
-    for (const std::string& candidate : soundFonts_) {
-        if (Readable(candidate)) {
-            soundFont = candidate;
-            break;
+    SynthThread* thread = thread_.get();
+    thread->post([this, thread, generation, bytes = bytes_, drivers = drivers_] {
+        QString error;
+        std::string driverName;
+        fluid_player_t* player = nullptr;
+        Engine* engine = thread->engine.get();
+        if (engine == nullptr) {
+            error = QStringLiteral("The synthesizer is not ready.");  // its load failed
+        } else {
+            engine->closeOutput();
+            // The sequencer before the output: the audio thread that the
+            // output starts finds it complete.
+            engine->player = fluid().new_fluid_player(engine->synth);
+            if (engine->player == nullptr ||
+                fluid().fluid_player_add_mem(engine->player, bytes->data(), bytes->size()) !=
+                    FLUID_OK) {
+                error = QStringLiteral("The melody could not be handed to the synthesizer.");
+            } else {
+                for (const std::string& driver : drivers) {
+                    fluid().fluid_settings_setstr(engine->settings, "audio.driver", driver.c_str());
+                    engine->driver =
+                        fluid().new_fluid_audio_driver(engine->settings, engine->synth);
+                    if (engine->driver != nullptr) {
+                        driverName = driver;
+                        break;
+                    }
+                }
+                if (engine->driver == nullptr) {
+                    error = QStringLiteral("No audio output could be opened.");
+                }
+            }
+            if (error.isEmpty()) {
+                player = engine->player;
+            } else {
+                engine->closeOutput();
+            }
         }
-    }
-    if (soundFont.empty()) {
-        error_ = QStringLiteral(
-            "No General MIDI SoundFont was found (looked for /usr/share/sounds/sf2/"
-            "default-GM.sf2); install timgm6mb-soundfont or fluid-soundfont-gm.");
-        return false;
-    }
-    if (Fluid(error_) == nullptr) {
-        return false;
-    }
-    auto engine = std::make_unique<Engine>();
-    engine->settings = fluid().new_fluid_settings();
-    fluid().fluid_settings_setstr(engine->settings, "audio.alsa.device", "default");
-    fluid().fluid_settings_setstr(engine->settings, "audio.file.name", "/dev/null");
-    fluid().fluid_settings_setint(engine->settings, "synth.lock-memory", 0);
-    engine->synth = fluid().new_fluid_synth(engine->settings);
-    if (engine->synth == nullptr ||
-        fluid().fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-        error_ = QStringLiteral("The SoundFont %1 could not be loaded.")
-                     .arg(QString::fromStdString(soundFont));
-        return false;
-    }
-    engine_ = std::move(engine);
-    return true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, player, driverName, error] {
+                outputDone(generation, player, driverName, error);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-bool FluidPlayer::openDriver() {
-    if (engine_->driver != nullptr) {
-        return true;
+void FluidPlayer::outputDone(std::uint64_t generation, void* sequencer, const std::string& driver,
+                             const QString& error) {
+    if (generation != generation_ || !outputWanted_) {
+        return;  // closed or replaced since: the thread closes it as asked
     }
-    for (const std::string& driver : drivers_) {
-        fluid().fluid_settings_setstr(engine_->settings, "audio.driver", driver.c_str());
-        engine_->driver = fluid().new_fluid_audio_driver(engine_->settings, engine_->synth);
-        if (engine_->driver != nullptr) {
-            driverName_ = driver;
-            return true;
+    if (sequencer == nullptr) {
+        outputWanted_ = false;
+        if (mode_ == Mode::Playing) {
+            // The load's own reason where the SoundFont could not be loaded.
+            failPlay(readiness_ == Readiness::Failed ? loadError_ : error);
         }
+        emit OutputReady();
+        return;
     }
-    error_ = QStringLiteral("No audio output could be opened.");
-    return false;
+    sequencer_ = sequencer;
+    driverName_ = driver;
+    outputReady_ = true;
+    ++outputsOpened_;
+    if (mode_ == Mode::Playing) {
+        startSounding();
+    }
+    emit OutputReady();
 }
 
-bool FluidPlayer::startPlayer(std::uint32_t fromTick) {
-    dropPlayer();
-    engine_->player = fluid().new_fluid_player(engine_->synth);
-    if (engine_->player == nullptr ||
-        fluid().fluid_player_add_mem(engine_->player, bytes_.data(), bytes_.size()) != FLUID_OK) {
-        error_ = QStringLiteral("The melody could not be handed to the synthesizer.");
-        dropPlayer();
-        return false;
+// Closes the output, if one is open or asked for, on the synthesizer thread.
+void FluidPlayer::closeOutput() {
+    if (!outputWanted_) {
+        return;
     }
-    if (fromTick > 0) {
-        fluid().fluid_player_seek(engine_->player,
-                                  static_cast<int>(std::min<std::uint32_t>(fromTick, INT_MAX)));
+    if (outputReady_) {
+        fluid().fluid_player_stop(Sequencer(sequencer_));  // silent at once
     }
-    fluid().fluid_player_play(engine_->player);
-    // The driver starts rendering only now, with the player complete.
-    if (!openDriver()) {
-        dropPlayer();
-        return false;
-    }
-    return true;
+    outputWanted_ = false;
+    outputReady_ = false;
+    sequencer_ = nullptr;
+    ++generation_;
+    SynthThread* thread = thread_.get();
+    thread->post([thread] {
+        if (thread->engine) {
+            thread->engine->closeOutput();
+        }
+    });
 }
 
-void FluidPlayer::dropPlayer() {
-    if (engine_ && engine_->player != nullptr) {
-        fluid().fluid_player_stop(engine_->player);
-        // A render in flight may still be inside the player's callback; the
-        // audio thread is joined before the player goes.
-        engine_->closeDriver();
-        fluid().delete_fluid_player(engine_->player);
-        engine_->player = nullptr;
-        fluid().fluid_synth_all_sounds_off(engine_->synth, -1);
-        fluid().fluid_synth_system_reset(engine_->synth);
+// The open output plays the melody from the position.
+void FluidPlayer::startSounding() {
+    fluid_player_t* player = Sequencer(sequencer_);
+    const int at = fluid().fluid_player_get_current_tick(player);
+    if (at != static_cast<int>(std::min<std::uint32_t>(tick_, INT_MAX))) {
+        staleTick_ = at;
+        fluid().fluid_player_seek(player,
+                                  static_cast<int>(std::min<std::uint32_t>(tick_, INT_MAX)));
     }
+    fluid().fluid_player_play(player);
+    endWatch_.start();
+}
+
+void FluidPlayer::failPlay(const QString& error) {
+    mode_ = Mode::Stopped;
+    endWatch_.stop();
+    error_ = error;
+    commandDone(true);
+    emit PlayFailed();
 }
 
 std::uint32_t FluidPlayer::currentTick() const {
-    if (mode_ != Mode::Playing || !engine_ || engine_->player == nullptr) {
+    if (mode_ != Mode::Playing || !outputReady_) {
         return tick_;
     }
-    const int tick = fluid().fluid_player_get_current_tick(engine_->player);
-    // Until the player has loaded the file in its first callback it reports
-    // no tick; a seek before that is not yet reflected either.
+    const int tick = fluid().fluid_player_get_current_tick(Sequencer(sequencer_));
+    // Until the sequencer has moved to where it was sent (or, new, loaded
+    // the file in its first callback), it tells the old place.
+    if (staleTick_ >= 0) {
+        if (tick == staleTick_) {
+            return tick_;
+        }
+        staleTick_ = -1;
+    }
     return std::max<std::uint32_t>(tick_, static_cast<std::uint32_t>(std::max(0, tick)));
 }
 
@@ -294,7 +465,9 @@ bool FluidPlayer::Play() {
         return true;
     }
     error_.clear();
-    if (!startEngine()) {
+    Prepare();
+    if (readiness_ == Readiness::Failed) {
+        error_ = loadError_;
         return false;
     }
     const bool wasPlaying = mode_ == Mode::Playing;
@@ -304,14 +477,6 @@ bool FluidPlayer::Play() {
     if (tick_ >= map_.totalTicks) {
         tick_ = 0;
     }
-    if (mode_ == Mode::Paused && engine_->player != nullptr) {
-        if (fluid().fluid_player_get_current_tick(engine_->player) != static_cast<int>(tick_)) {
-            fluid().fluid_player_seek(engine_->player, static_cast<int>(tick_));
-        }
-        fluid().fluid_player_play(engine_->player);
-    } else if (!wasPlaying && !startPlayer(tick_)) {
-        return false;
-    }
     if (wasPlaying && playNotify_) {
         postNotify();  // the earlier play was cut short
     }
@@ -320,7 +485,11 @@ bool FluidPlayer::Play() {
     notifyNext_ = false;
     playNotify_ = true;
     mode_ = Mode::Playing;
-    endWatch_.start();
+    if (!outputWanted_) {
+        openOutput();  // sounds once the output is open
+    } else if (outputReady_ && !wasPlaying) {
+        startSounding();  // the output stayed open: on from the position
+    }
     return true;
 }
 
@@ -330,7 +499,9 @@ void FluidPlayer::Pause() {
         return;
     }
     tick_ = currentTick();
-    fluid().fluid_player_stop(engine_->player);
+    if (outputReady_) {
+        fluid().fluid_player_stop(Sequencer(sequencer_));
+    }
     endWatch_.stop();
     mode_ = Mode::Paused;
     commandDone(true);
@@ -349,7 +520,7 @@ void FluidPlayer::Stop() {
     }
     const bool wasPlaying = mode_ == Mode::Playing;
     tick_ = currentTick();
-    dropPlayer();
+    closeOutput();  // idle: the output closes
     endWatch_.stop();
     mode_ = Mode::Stopped;
     commandDone(wasPlaying);
@@ -360,14 +531,19 @@ void FluidPlayer::Seek(int tenths) {
         return;
     }
     const bool wasPlaying = mode_ == Mode::Playing;
-    if (wasPlaying) {
-        dropPlayer();
-        endWatch_.stop();
-    }
     tick_ = tenths >= Length() ? map_.totalTicks : map_.tickAtTenths(tenths);
-    if (mode_ == Mode::Paused) {
-        dropPlayer();  // a paused player picks up the new place on play
+    if (outputReady_) {
+        // Within the open output: the play is cut short, and the sequencer
+        // picks up the new place at the next play.
+        fluid_player_t* player = Sequencer(sequencer_);
+        if (wasPlaying) {
+            fluid().fluid_player_stop(player);
+        }
+        staleTick_ = fluid().fluid_player_get_current_tick(player);
+        fluid().fluid_player_seek(player,
+                                  static_cast<int>(std::min<std::uint32_t>(tick_, INT_MAX)));
     }
+    endWatch_.stop();
     mode_ = Mode::Stopped;
     commandDone(wasPlaying);
 }
@@ -384,17 +560,17 @@ int FluidPlayer::Position() const {
 }
 
 void FluidPlayer::watchEnd() {
-    if (mode_ != Mode::Playing) {
+    if (mode_ != Mode::Playing || !outputReady_) {
         endWatch_.stop();
         return;
     }
-    // The player runs on while voices fade and reports its end two seconds
-    // later: the melody ends at its last event.
-    const bool done = fluid().fluid_player_get_status(engine_->player) == FLUID_PLAYER_DONE;
+    // The sequencer runs on while voices fade and reports its end two
+    // seconds later: the melody ends at its last event.
+    const bool done = fluid().fluid_player_get_status(Sequencer(sequencer_)) == FLUID_PLAYER_DONE;
     if (currentTick() >= map_.totalTicks || done) {
         tick_ = map_.totalTicks;
-        fluid().fluid_player_stop(engine_->player);
         endWatch_.stop();
+        closeOutput();  // idle: the output closes
         mode_ = Mode::Stopped;
         if (playNotify_) {
             playNotify_ = false;

@@ -10,6 +10,12 @@ namespace cantrix {
 // a notification when it ends or is cut short; `NotifyNextCommand` asks one
 // for the next command of whatever kind. Notifications arrive on the GUI
 // thread after the handler that sent the command has returned.
+//
+// No command blocks: a player may take time to make sound (loading its
+// instruments, opening the sound device) and does that off the GUI thread.
+// A play is in the playing mode at once and sounds once the player is
+// ready; when it cannot start after all, `PlayFailed` comes (with the reason
+// in `errorText()`), then the notification of a play cut short.
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +42,14 @@ public:
     virtual int Position() const = 0;
     virtual void NotifyNextCommand() = 0;
     virtual QString errorText() const = 0;
+    // Makes ready, off the GUI thread and ahead of need, what the first play
+    // would otherwise wait for. Optional; a play does it anyway.
+    virtual void Prepare() {}
 
 signals:
     void Notify();
+    // A play that was waiting for the player to get ready could not start.
+    void PlayFailed();
 };
 
 }  // namespace cantrix

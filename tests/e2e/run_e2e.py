@@ -28,13 +28,18 @@ def check(condition, message):
     return condition
 
 
+def is_splash_size(size):
+    """The start-up splash's size, 500 x 313 times the screen's scale factor."""
+    return any(tuple(size) == (500 * k, 313 * k) for k in (1, 2, 3))
+
+
 class XSession:
     """A private X server with a window manager."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768x24"):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
              "-nolisten", "tcp"],
             pass_fds=[write_fd], stderr=open(os.path.join(tempfile.gettempdir(), "cantrix-xvfb.log"), "wb"))
         os.close(write_fd)
@@ -80,7 +85,7 @@ class XSession:
         while time.time() < deadline:
             for window in self.windows(name_regex=name_regex):
                 geometry = self.geometry(window)
-                if geometry is not None and geometry[2:] != (500, 313):
+                if geometry is not None and not is_splash_size(geometry[2:]):
                     return window
             time.sleep(0.2)
         return None
@@ -94,7 +99,7 @@ class XSession:
 
     def is_splash(self, window):
         geometry = self.geometry(window)
-        return geometry is not None and geometry[2:] == (500, 313)
+        return geometry is not None and is_splash_size(geometry[2:])
 
     def wait_over_splash(self, below, timeout):
         """Waits for a window other than those in `below` on top of the
@@ -432,7 +437,7 @@ def startup_boxes_over_splash(xs, program_dir, out_dir):
             proc.kill()
 
 
-def run_scenarios(scenarios, what):
+def run_scenarios(scenarios, what, screen="1024x768x24"):
     """Runs each scenario(xs, program_dir, out_dir) on one X session with a
     window manager, from the command line's --program-dir and --out; returns
     the exit code."""
@@ -441,7 +446,7 @@ def run_scenarios(scenarios, what):
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    xs = XSession()
+    xs = XSession(screen)
     try:
         for scenario in scenarios:
             scenario(xs, args.program_dir, args.out)

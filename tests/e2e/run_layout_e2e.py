@@ -7,9 +7,8 @@ control back (the restored window is the same picture as before), the Exit
 button keeps its distance to the corner when maximised, and the splitter,
 dragged with the X server's own mouse, moves and is saved ("SP:"). Then the
 widget test of maximising and restoring runs on the same X session, where it
-records every control's geometry both ways. On a screen of twice the usual
-pixel density the window keeps its size and look. Screenshots go to the output
-directory.
+records every control's geometry both ways (screens of other pixel densities:
+run_hidpi_e2e.py). Screenshots go to the output directory.
 """
 
 import argparse
@@ -25,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from run_e2e import (XSession, check, close, edit_settings, prepared_home, settings_of, start)
-from Xlib import X, Xatom, display, protocol  # noqa: E402
+from Xlib import X, display, protocol  # noqa: E402
 
 SCREEN = (1024, 768)
 # The window's outer size in its design frame (client area plus 8 x 46).
@@ -239,45 +238,6 @@ def splitter_drag(xs, home, out_dir):
     edit_settings(home, line_3=b"SP:161")
 
 
-def set_screen_dpi(xs, dpi):
-    """Gives the X server's resources the pixel density desktops set
-    ("Xft.dpi"); None removes them."""
-    d = display.Display(xs.display)
-    root = d.screen().root
-    resources = d.intern_atom("RESOURCE_MANAGER")
-    if dpi is None:
-        root.delete_property(resources)
-    else:
-        root.change_property(resources, Xatom.STRING, 8, b"Xft.dpi:\t%d\n" % dpi)
-    d.sync()
-    d.close()
-
-
-def high_density_screen(xs, home, out_dir):
-    print("A screen of twice the usual pixel density", flush=True)
-    pictures = []
-    for dpi in (None, 192):
-        set_screen_dpi(xs, dpi)
-        proc, main = start(xs, home)
-        if not check(main is not None, f"the main window appears ({dpi or 96} dpi)"):
-            set_screen_dpi(xs, None)
-            return
-        away_with_the_mouse(xs)
-        geometry = client_geometry(xs, main)
-        shot = xs.screenshot(os.path.join(out_dir, f"screen-{dpi or 96}dpi.png"))
-        pictures.append((geometry, window_picture(shot, geometry)))
-        check(close(xs, proc, main) == 0, "the program ends")
-    set_screen_dpi(xs, None)
-    (normal, at96), (dense, at192) = pictures
-    pictures[1][1].save(os.path.join(out_dir, "main-192dpi.png"))
-    check(dense[2:] == normal[2:] and dense[2] == DESIGN_CLIENT[0],
-          f"at 192 dpi the window keeps its size ({dense[2]} x {dense[3]})")
-    if dense[2:] == normal[2:]:
-        difference = ImageChops.difference(at96.convert("RGB"), at192.convert("RGB")).getbbox()
-        check(difference is None,
-              f"at 192 dpi the window is the same picture as at 96 (differs in {difference})")
-
-
 def widget_test_under_window_manager(xs, widget_tests):
     print("Controls' geometry, maximised and restored (widget test)", flush=True)
     env = dict(xs.env, QT_QPA_PLATFORM="xcb")
@@ -304,7 +264,6 @@ def main():
                 centred_and_minimum(xs, home, args.out)
                 maximise_and_restore(xs, home, args.out)
                 splitter_drag(xs, home, args.out)
-                high_density_screen(xs, home, args.out)
         widget_test_under_window_manager(xs, args.widget_tests)
     finally:
         xs.close()

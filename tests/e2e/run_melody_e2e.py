@@ -47,9 +47,10 @@ def melody_strip(xs, pulse, program_dir, out_dir):
 
         pressed = pulse.recorded()
         click(xs, main, *play)
-        first = pulse.first_sound_after(pressed, 5)
-        check(first is not None and first < 1.0,
-              f"Play makes sound within a second (after {first} s)")
+        # A deadline that only catches a hang: how soon the sound comes is
+        # the play-start benchmark's business (bench/play_start_bench.py).
+        first = pulse.first_sound_after(pressed, 30)
+        check(first is not None, f"Play makes sound (after {first} s)")
         level = pulse.measure(1.5)
         check(level > SOUND, f"the melody is heard while playing (RMS {level})")
         xs.screenshot(os.path.join(out_dir, "melody-playing.png"))

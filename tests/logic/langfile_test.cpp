@@ -241,6 +241,44 @@ TEST_F(LangFileTest, ExactlyAsManyRequestsAsTextsReturnTheCursorToTheFirst) {
     }
 }
 
+// The first 103 positions come through the ring, which repeats a short file;
+// a later position is the file's own text or, where the file stops before
+// it, none (the program's English).
+TEST_F(LangFileTest, LaterPositionsAreTheFilesOwnOrNone) {
+    struct Case {
+        int texts;
+        int position;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {103, 104, std::nullopt},  // a file of the first version
+        {50, 104, std::nullopt},   // no repetition after 103
+        {50, 153, std::nullopt},  {104, 104, "Text 104"},
+        {110, 110, "Text 110"},   {110, 111, std::nullopt},
+        {120, 104, "Text 104"},   {120, 103, std::nullopt},  // not a later position
+        {120, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Write("N.lng", NumberedFile(c.texts));
+        TLang lang(programDir_, "N.lng", recovery_);
+        lang.Load();
+        EXPECT_EQ(LaterFileText(lang, c.position), c.expected) << c.texts << " " << c.position;
+    }
+
+    // Reading later texts does not move the ring.
+    Write("N.lng", NumberedFile(110));
+    TLang lang(programDir_, "N.lng", recovery_);
+    lang.Load();
+    EXPECT_EQ(LaterFileText(lang, 105), "Text 105");
+    EXPECT_EQ(lang.Cursor(), 0);
+    EXPECT_EQ(lang.NextText(), "Text 1");
+
+    // Failed: every text is empty, the later ones too.
+    lang.Open("Missing.lng");
+    ASSERT_TRUE(lang.Failed());
+    EXPECT_EQ(LaterFileText(lang, 104), std::string());
+}
+
 TEST_F(LangFileTest, LoadKeepsTheCursorAndOpenResetsIt) {
     Write("A.lng", NumberedFile(10));
     Write("B.lng", "Other 1\r\nOther 2\r\nOther 3\r\nOther 4\r\n");
@@ -469,7 +507,9 @@ TEST(ShippedLanguageFilesTest, HoldAllTextsInTheirCodePages) {
         TLang lang(std::string(CANTRIX_DATA_DIR) + "/", c.fileName, recovery);
         lang.Load();
         ASSERT_FALSE(lang.Failed()) << c.fileName;
-        EXPECT_EQ(lang.Lines().size(), 103u) << c.fileName;
+        // The first version's texts and the later ones (their number is
+        // checked against the program's table by the widget tests).
+        EXPECT_GT(lang.Lines().size(), 103u) << c.fileName;
         EXPECT_EQ(lang.CodePage(), c.codePage) << c.fileName;
         EXPECT_EQ(lang.NextText(), c.firstText) << c.fileName;
         for (const std::string& text : lang.Lines()) {
@@ -484,7 +524,7 @@ TEST(ShippedLanguageFilesTest, EnglishIsTheWindowsOwnEnglish) {
     ScriptedRecovery recovery;
     TLang lang(std::string(CANTRIX_DATA_DIR) + "/", "Lang\\English.lng", recovery);
     lang.Load();
-    ASSERT_EQ(lang.Lines().size(), 103u);
+    ASSERT_GT(lang.Lines().size(), 103u);
     const std::pair<int, const char*> texts[] = {
         {3, "Sort songs by:"},
         {4, "Names"},

@@ -532,7 +532,17 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
                             "A line",
                             "x-",
                             "\r",
-                            "A lyric line of some forty bytes or so."};
+                            "A lyric line of some forty bytes or so.",
+                            "A",
+                            "Alb",
+                            "Album:",
+                            "Album: X\r\r",
+                            "Album: Y\rX",
+                            "-\r\r",
+                            "\r\r-",
+                            "\r\rAlbum: X, Y",
+                            "A\r",
+                            "Another line that begins with the letter A."};
     const std::string_view groups[] = {"X", "Y"};
     const std::string path = ::testing::TempDir() + "/random.lrb";
     unsigned seed = 12345;
@@ -542,7 +552,7 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
     };
     for (int round = 0; round < 400; ++round) {
         std::string bytes;
-        const unsigned count = next() % 40;
+        const unsigned count = next() % 120;
         for (unsigned i = 0; i < count; ++i) {
             bytes += pieces[next() % std::size(pieces)];
             bytes += next() % 5 == 0 ? "\n" : "\r\n";
@@ -552,7 +562,9 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         const Reference ref(bytes);
-        const std::size_t buffer = 1 + next() % 24;
+        // Buffers of every small size, and ones that hold blocks of many
+        // lines (the readers look at 64 bytes at once).
+        const std::size_t buffer = next() % 2 == 0 ? 1 + next() % 24 : 64 + next() % 1000;
 
         // Half of the rounds cap the lines low: then a reader either refuses
         // the file (and only when it has a line over the cap) or reads what

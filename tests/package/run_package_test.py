@@ -15,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
+
+from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import run_e2e  # noqa: E402
@@ -71,8 +74,20 @@ def inspect_installed():
     result = run("desktop-file-validate", desktop)
     check(result.returncode == 0 and not result.stdout.strip(),
           f"the desktop entry validates {result.stdout.strip()}")
-    result = run("appstreamcli", "validate", "--no-net", f"/usr/share/metainfo/{APP_ID}.metainfo.xml")
+    with open(desktop) as f:
+        check("X-GNOME-SingleWindow=true" in f.read().splitlines(),
+              "the desktop entry declares one main window")
+    metainfo = f"/usr/share/metainfo/{APP_ID}.metainfo.xml"
+    result = run("appstreamcli", "validate", "--no-net", metainfo)
     check(result.returncode == 0, f"the AppStream metadata validates\n{result.stdout.strip()}")
+    # Each screenshot it lists is shipped, at the size it gives.
+    images = ElementTree.parse(metainfo).getroot().findall("./screenshots/screenshot/image")
+    check(len(images) == 3, f"the metadata lists three screenshots ({len(images)})")
+    for image in images:
+        path = os.path.join(DATA_DIR, "screenshots", os.path.basename(image.text))
+        size = Image.open(path).size if os.path.exists(path) else None
+        check(size == (int(image.get("width")), int(image.get("height"))),
+              f"{path} is shipped at {image.get('width')} x {image.get('height')} ({size})")
 
 
 def start_installed(xs, home, extra_env=None):

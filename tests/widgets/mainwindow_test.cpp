@@ -17,6 +17,7 @@
 #include "gui/companions/bookmarkswin.h"
 #include "gui/companions/songinfowin.h"
 #include "gui/companions/winamphookwin.h"
+#include "gui/lang/interfacetable.h"
 #include "gui/library/findwin.h"
 #include "gui/library/songlibrary.h"
 #include "gui/library/songlistview.h"
@@ -464,7 +465,7 @@ TEST(Language, RussianIsShownInItsCodePage) {
     TCantrixWin& w = p.start();
     LineReader in = LineReader::openFile(p.dir.path() + "Lang/Russian.lng");
     const LanguageFileTexts texts = ParseLanguageFile(in);
-    ASSERT_EQ(texts.texts.size(), 103u);
+    ASSERT_EQ(texts.texts.size(), static_cast<std::size_t>(kLanguageTextCount));
     QStringDecoder cp1251("windows-1251");
     const QString sortCaption = cp1251.decode(QByteArray::fromStdString(texts.texts.at(2)));
     EXPECT_EQ(Control<RadioGroup>(&w, "RadioGroup1")->title(), sortCaption);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 #include <string>
 
 #include "core/melody/volumeline.h"
@@ -36,6 +37,18 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// A deadline that only catches a hang: loading a large SoundFont and opening
+// the sound output on a busy machine take what they take.
+constexpr int kHang = 30000;
+
+// Waits until the player's output is open and sounding (or has failed).
+bool OutputOpens(const FluidPlayer& player) {
+    return QTest::qWaitFor([&] { return !player.driverName().empty(); }, kHang);
+}
+
+// Real sound on a server of the test's own. The output is opened once and
+// stays open through a pause, a resume and seeks, which move within the
+// melody; a stop closes it, and the next play opens a new one.
 TEST(FluidPlayer, MakesSoundThroughTheServerAndSilenceWhenPausedOrStopped) {
     test::PulseServer pulse;
     ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
@@ -43,8 +56,9 @@ TEST(FluidPlayer, MakesSoundThroughTheServerAndSilenceWhenPausedOrStopped) {
     player.setFileName(kMelody);
     ASSERT_TRUE(player.Open()) << player.errorText().toStdString();
     ASSERT_TRUE(player.Play()) << player.errorText().toStdString();
-    EXPECT_EQ(player.driverName(), "alsa");
     EXPECT_EQ(player.mode(), Mode::Playing);
+    ASSERT_TRUE(OutputOpens(player)) << player.errorText().toStdString();
+    EXPECT_EQ(player.driverName(), "alsa");
     QTest::qWait(300);
     EXPECT_GT(pulse.recordRms(1500), 0.001) << "playing";
     const int before = player.Position();
@@ -62,10 +76,74 @@ TEST(FluidPlayer, MakesSoundThroughTheServerAndSilenceWhenPausedOrStopped) {
     EXPECT_GT(pulse.recordRms(1000), 0.001) << "resumed";
     EXPECT_GE(player.Position(), before);
 
+    // Seeks within the open output, forwards and back, as the strip does:
+    // seek, then play on from there.
+    const int length = player.Length();
+    for (const int target : {length / 2, length / 5}) {
+        player.Seek(target);
+        EXPECT_EQ(player.mode(), Mode::Stopped);
+        EXPECT_EQ(player.Position(), target);
+        ASSERT_TRUE(player.Play());
+        EXPECT_NEAR(player.Position(), target, 3);
+        EXPECT_GT(pulse.recordRms(1000), 0.001) << "after a seek to " << target;
+        // On from the new place (a second has passed), not from the old one.
+        EXPECT_GE(player.Position(), target + 5);
+        if (target < length / 2) {
+            EXPECT_LT(player.Position(), length / 2) << "back from the middle";
+        }
+    }
+    EXPECT_EQ(player.outputsOpened(), 1);
+
     player.Stop();
-    player.Close();
+    EXPECT_FALSE(player.outputOpen());
+    EXPECT_EQ(player.driverName(), "");
     QTest::qWait(400);
     EXPECT_LT(pulse.recordRms(1000), 0.0002) << "stopped";
+
+    // Idle, the next play opens the output anew and plays on from the stop.
+    const int stoppedAt = player.Position();
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(OutputOpens(player));
+    EXPECT_EQ(player.outputsOpened(), 2);
+    EXPECT_GT(pulse.recordRms(1000), 0.001) << "played again";
+    EXPECT_GE(player.Position(), stoppedAt);
+    player.Stop();
+    player.Close();
+    EXPECT_EQ(player.mode(), Mode::NotReady);
+}
+
+// A play asked for while the SoundFont is still loading waits without
+// holding the caller, and sounds once the SoundFont is there.
+TEST(FluidPlayer, PlayDuringTheSoundFontLoadSoundsOnceLoaded) {
+    test::PulseServer pulse;
+    ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    FluidPlayer player(nullptr, FluidPlayer::DefaultSoundFonts(), FluidPlayer::DefaultDrivers(),
+                       [released] { released.wait(); });
+    QSignalSpy prepared(&player, &FluidPlayer::Prepared);
+    player.Prepare();
+    EXPECT_EQ(player.readiness(), FluidPlayer::Readiness::Loading);
+    player.setFileName(kMelody);
+    ASSERT_TRUE(player.Open());
+    ASSERT_TRUE(player.Play());
+    EXPECT_EQ(player.mode(), Mode::Playing);
+    EXPECT_EQ(player.Position(), 0);
+    // Held: no sound, no output, the event loop turns.
+    EXPECT_LT(pulse.recordRms(500), 0.0002) << "while loading";
+    EXPECT_EQ(player.readiness(), FluidPlayer::Readiness::Loading);
+    EXPECT_EQ(player.driverName(), "");
+    EXPECT_EQ(prepared.count(), 0);
+
+    release.set_value();
+    ASSERT_TRUE(OutputOpens(player)) << player.errorText().toStdString();
+    EXPECT_EQ(player.readiness(), FluidPlayer::Readiness::Loaded);
+    EXPECT_EQ(prepared.count(), 1);
+    EXPECT_EQ(player.mode(), Mode::Playing);
+    EXPECT_GT(pulse.recordRms(1000), 0.001) << "once loaded";
+    EXPECT_GT(player.Position(), 0);
+    player.Stop();
+    player.Close();
 }
 
 TEST(FluidPlayer, NotificationsComeAfterTheCommandAndTrackModes) {
@@ -84,12 +162,16 @@ TEST(FluidPlayer, NotificationsComeAfterTheCommandAndTrackModes) {
     ASSERT_TRUE(player.Open()) << player.errorText().toStdString();
     EXPECT_EQ(player.Length(), 10);
     ASSERT_TRUE(player.Play());
-    EXPECT_EQ(player.driverName(), "file");
+    // Paused before the output is even open: it opens, and stays silent.
     player.Pause();
     EXPECT_EQ(notify.count(), 0);  // not inside the handler that paused
     QTest::qWait(20);
     EXPECT_EQ(notify.count(), 1);  // the play was cut short
     EXPECT_EQ(player.mode(), Mode::Paused);
+    ASSERT_TRUE(OutputOpens(player));
+    EXPECT_EQ(player.driverName(), "file");
+    EXPECT_EQ(player.mode(), Mode::Paused);
+    EXPECT_EQ(player.Position(), 0);
 
     // A requested notification also for a stop of a paused melody.
     player.NotifyNextCommand();
@@ -102,10 +184,11 @@ TEST(FluidPlayer, NotificationsComeAfterTheCommandAndTrackModes) {
     // end, and the next play starts from the start.
     player.Seek(0);
     ASSERT_TRUE(player.Play());
-    EXPECT_TRUE(notify.wait(4000));
+    EXPECT_TRUE(notify.wait(kHang));
     EXPECT_EQ(notify.count(), 3);
     EXPECT_EQ(player.mode(), Mode::Stopped);
     EXPECT_EQ(player.Position(), player.Length());
+    EXPECT_FALSE(player.outputOpen());  // idle at the end
     ASSERT_TRUE(player.Play());
     EXPECT_LT(player.Position(), 3);
 
@@ -120,6 +203,7 @@ TEST(FluidPlayer, NotificationsComeAfterTheCommandAndTrackModes) {
     player.Close();
     EXPECT_EQ(player.mode(), Mode::NotReady);
     EXPECT_EQ(player.Length(), 0);
+    EXPECT_FALSE(player.outputOpen());
     // Commands to a closed player do nothing.
     player.Pause();
     player.Stop();
@@ -134,6 +218,29 @@ TEST(FluidPlayer, MissingSoundFontIsAClearErrorOnPlay) {
     EXPECT_FALSE(player.Play());
     EXPECT_TRUE(player.errorText().contains(QStringLiteral("SoundFont")));
     EXPECT_NE(player.mode(), Mode::Playing);
+}
+
+// A SoundFont that turns out unreadable only once it is loaded: the play
+// that waited for it fails then, with its reason, and is cut short; later
+// plays fail at once.
+TEST(FluidPlayer, SoundFontThatFailsToLoadFailsTheWaitingPlay) {
+    QTemporaryDir dir;
+    const QString broken = WriteFile(dir, QStringLiteral("broken.sf2"), "RIFF not a SoundFont");
+    FluidPlayer player(nullptr, {broken.toStdString()}, {"file"});
+    QSignalSpy failed(&player, &MediaPlayer::PlayFailed);
+    QSignalSpy notify(&player, &MediaPlayer::Notify);
+    player.setFileName(kMelody);
+    ASSERT_TRUE(player.Open());
+    ASSERT_TRUE(player.Play());
+    EXPECT_EQ(player.mode(), Mode::Playing);
+    ASSERT_TRUE(failed.wait(kHang));
+    EXPECT_EQ(player.readiness(), FluidPlayer::Readiness::Failed);
+    EXPECT_TRUE(player.errorText().contains(QStringLiteral("broken.sf2")))
+        << player.errorText().toStdString();
+    EXPECT_EQ(player.mode(), Mode::Stopped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notify.count() == 1; }, kHang));
+    EXPECT_FALSE(player.Play());
+    EXPECT_TRUE(player.errorText().contains(QStringLiteral("broken.sf2")));
 }
 
 TEST(AlsaMixer, FollowsTheServerBothWays) {
@@ -154,20 +261,20 @@ TEST(AlsaMixer, FollowsTheServerBothWays) {
     QSignalSpy change(&mixer, &AlsaMixer::ControlChange);
     mixer.WriteLineVolume(0, -1, 34078, 34078, 0);
     EXPECT_EQ(change.count(), 0);
-    EXPECT_TRUE(change.wait(2000));  // our own write comes back as a change
+    EXPECT_TRUE(change.wait(kHang));  // our own write comes back as a change
     EXPECT_EQ(pulse.sinkVolumePercent(), 52);
     EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 34078, 1);
 
     change.clear();
     ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
                            QStringLiteral("null"), QStringLiteral("30%")}));
-    EXPECT_TRUE(change.wait(3000));
+    EXPECT_TRUE(change.wait(kHang));
     EXPECT_NEAR(mixer.ReadLineVolume(0, -1).left, 19661, 2);
 
     // Above 100 % is clamped.
     ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
                            QStringLiteral("null"), QStringLiteral("130%")}));
-    change.wait(3000);
+    change.wait(kHang);
     EXPECT_EQ(mixer.ReadLineVolume(0, -1).left, 65535);
     // An element has no source lines.
     EXPECT_TRUE(mixer.ReadLineVolume(0, 0).volumeDisabled);

@@ -181,11 +181,25 @@ TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
     s.strip.SpeedButton4Click();
     EXPECT_FALSE(s.strip.melodyPaused());
     EXPECT_EQ(s.ui.Label1->text(), QStringLiteral("00:00/00:02"));
-    for (int i = 0; i < 80 && !s.idle(); ++i) {
-        QTest::qWait(50);
-    }
-    EXPECT_TRUE(s.idle());
+    // A deadline that only catches a hang: the synthesizer may still be
+    // loading its SoundFont.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.idle(); }, 30000));
     EXPECT_FALSE(s.strip.timerActive());
+}
+
+// Once the main window has painted, the player gets its synthesizer ready
+// off the GUI thread, so that the first Play need not wait for the load.
+TEST(MelodyStrip, PlayerIsPreparedAfterTheFirstPaint) {
+    MelodyProgram p;
+    ProgramWindows windows(p.dir.path());
+    Strip s(windows.main());
+    auto* player = dynamic_cast<FluidPlayer*>(&s.strip.player());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->readiness(), FluidPlayer::Readiness::NotLoaded);
+    s.win.show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return player->readiness() == FluidPlayer::Readiness::Loaded; }, 30000));
+    s.win.hide();
 }
 
 TEST(MelodyStrip, SeekThumbDragReleaseAndResize) {

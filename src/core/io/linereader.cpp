@@ -33,6 +33,7 @@ LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes
     // A small file needs no more than its size (and one byte to see its end):
     // a language file does not take a buffer made for the lyrics database.
     const long long size = r.file_.regularFileSize();
+    r.sizeHint_ = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (size >= 0 && static_cast<std::uint64_t>(size) < bufferBytes) {
         bufferBytes = static_cast<std::size_t>(size) + 1;
     }
@@ -45,6 +46,7 @@ LineReader LineReader::fromBytes(std::string_view data, std::size_t bufferBytes,
     LineReader r;
     r.open_ = true;
     r.memory_ = data;
+    r.sizeHint_ = data.size();
     // No buffer needs to be larger than the bytes themselves.
     r.allocate(std::min(bufferBytes, data.size() + 1), lineCap);
     return r;
@@ -63,6 +65,7 @@ LineReader& LineReader::operator=(LineReader&& o) noexcept {
         tooLong_ = o.tooLong_;
         error_ = o.error_;
         lineCap_ = o.lineCap_;
+        sizeHint_ = o.sizeHint_;
         storage_ = std::move(o.storage_);
         capacity_ = std::exchange(o.capacity_, 0);
         begin_ = std::exchange(o.begin_, 0);

@@ -62,6 +62,9 @@ public:
     // over the cap, which `lineTooLong` tells).
     int error() const { return error_; }
     bool lineTooLong() const { return tooLong_; }
+    // The bytes of the whole input when known (a regular file, bytes in
+    // memory), else 0: a hint for sizing what is built from it.
+    std::size_t sizeHint() const { return sizeHint_; }
     std::size_t lineCap() const { return lineCap_; }
 
 private:
@@ -76,6 +79,7 @@ private:
     bool tooLong_ = false;
     int error_ = 0;
     std::size_t lineCap_ = kNoLineCap;
+    std::size_t sizeHint_ = 0;
     std::unique_ptr<char[]> storage_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;

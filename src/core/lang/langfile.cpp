@@ -203,6 +203,20 @@ void TLang::ReportError(int code) {
     recorded_ = true;
 }
 
+std::optional<std::string> LaterFileText(const TLang& lang, int position) {
+    if (position < kFirstLaterText) {
+        return std::nullopt;
+    }
+    if (lang.Failed()) {
+        return std::string();
+    }
+    const auto index = static_cast<std::size_t>(position - 1);
+    if (index >= lang.Lines().size()) {
+        return std::nullopt;
+    }
+    return lang.Lines()[index];
+}
+
 std::string StoredLanguageFile(const std::string& file, const std::string& programDir) {
     std::string relative;
     if (!programDir.empty() && file.starts_with(programDir)) {

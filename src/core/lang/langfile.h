@@ -110,6 +110,21 @@ private:
     bool recorded_ = false;
 };
 
+// The texts of the language files the program was first made for: 89
+// interface texts and 14 message texts. Later versions add theirs after
+// them, at positions from kFirstLaterText on.
+inline constexpr int kFirstVersionTextCount = 103;
+inline constexpr int kFirstLaterText = kFirstVersionTextCount + 1;
+
+// The text of `lang` at a later position (kFirstLaterText or after), which
+// is not handed out by NextText: the file's own text when the file holds
+// that position; nullopt when the file stops before it (every file made
+// before the position was added), and the program then shows its own
+// English text there. A short file's repetition from its first text stays
+// for the first 103 positions. In the failed state every text is empty,
+// these too. Positions before kFirstLaterText give nullopt.
+std::optional<std::string> LaterFileText(const TLang& lang, int position);
+
 // `file` as the settings keep a language file: relative to `programDir`
 // with backslashes when it lies under it (or is relative already), otherwise
 // as it is. A name holding a backslash of its own stays whole, since its

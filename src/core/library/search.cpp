@@ -34,6 +34,31 @@ bool BeginsWith(std::string_view text, std::string_view prefix, bool matchCase,
     });
 }
 
+std::string FoldedNeedle(std::string_view s, const UpperTable& upper) {
+    std::string folded(s);
+    for (char& c : folded) {
+        c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    }
+    return folded;
+}
+
+std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from,
+                       const UpperTable* fold) {
+    if (needle.empty() || from > text.size() || text.size() - from < needle.size()) {
+        return std::string_view::npos;
+    }
+    if (fold == nullptr) {
+        return text.find(needle, from);
+    }
+    const UpperTable& table = *fold;
+    const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                needle.begin(), needle.end(), [&table](char a, char b) {
+                                    return table[static_cast<unsigned char>(a)] ==
+                                           static_cast<unsigned char>(b);
+                                });
+    return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
+}
+
 int FindTitle(const TitleStore& titleIndex, std::string_view s, int startSong, bool matchCase,
               const UpperTable& upper) {
     if (s.empty()) {
@@ -124,10 +149,8 @@ struct Hit {
 class Pattern {
 public:
     Pattern(std::string_view s, bool matchCase, const UpperTable& upper)
-        : needle_(s), fold_(matchCase ? nullptr : &upper) {
-        for (char& c : needle_) {
-            c = static_cast<char>(key(static_cast<unsigned char>(c)));
-        }
+        : needle_(matchCase ? std::string(s) : FoldedNeedle(s, upper)),
+          fold_(matchCase ? nullptr : &upper) {
         const unsigned char lf = key('\n');
         const unsigned char cr = key('\r');
         for (char c : needle_) {
@@ -175,16 +198,7 @@ public:
 
     // The first occurrence in a line without CR bytes, or npos.
     std::size_t findInLine(std::string_view line) const {
-        if (fold_ == nullptr) {
-            return line.find(needle_);
-        }
-        const UpperTable& fold = *fold_;
-        auto it = std::search(
-            line.begin(), line.end(), needle_.begin(), needle_.end(), [&fold](char a, char b) {
-                return fold[static_cast<unsigned char>(a)] == static_cast<unsigned char>(b);
-            });
-        return it == line.end() ? std::string_view::npos
-                                : static_cast<std::size_t>(it - line.begin());
+        return FindFolded(line, needle_, 0, fold_);
     }
 
     // The first occurrence or stray CR in [from, end).

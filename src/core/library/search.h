@@ -21,6 +21,18 @@ using UpperTable = std::array<unsigned char, 256>;
 // The table that turns a-z into A-Z and leaves every other byte as it is.
 UpperTable AsciiUpperTable();
 
+// `s` with every byte put through `upper`: the form a needle takes for
+// FindFolded when case is ignored.
+std::string FoldedNeedle(std::string_view s, const UpperTable& upper);
+
+// The first occurrence of `needle` in `text` at or after byte `from`, or npos
+// (also for an empty needle). With `fold` null the bytes compare as they
+// are; otherwise every byte of `text` goes through `*fold` before it is
+// compared, and `needle` must have gone through it already (FoldedNeedle).
+// This is the one comparison behind every search that ignores case.
+std::size_t FindFolded(std::string_view text, std::string_view needle, std::size_t from,
+                       const UpperTable* fold);
+
 // Whether `text` begins with `prefix`, byte by byte; with `matchCase` off
 // both bytes go through `upper` first.
 bool BeginsWith(std::string_view text, std::string_view prefix, bool matchCase,

@@ -1,10 +1,10 @@
 #include "core/library/textsdb.h"
 
+#include "core/io/linestarts.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
-#include <unordered_map>
 
 namespace cantrix {
 
@@ -24,11 +24,6 @@ ReadResult startRead(LineReader& in) {
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
-
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 }  // namespace
 
@@ -81,6 +76,10 @@ ReadResult ReadTitleIndex(LineReader& in, TitleStore& out) {
         return r;
     }
     TitleStore titles;
+    // Titles are a small part of a lyrics database (a twentieth of the
+    // bundled one): room for a sixteenth is kept from the start, and what
+    // is left over goes once the index is read.
+    titles.reserveBytes(in.sizeHint() / 16);
     std::string scratch;
     bool titleNext = false;  // a separator ended the previous block
     bool done = false;
@@ -136,25 +135,190 @@ bool AlbumLineMatches(std::string_view line, std::string_view value) {
            (after < line.size() && line[after] == ',') || after == line.size();
 }
 
-void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
-                   AlbumRows& list) {
+void AddAlbumGroup(std::string_view value, std::span<const std::uint32_t> songs, AlbumRows& list) {
     list.rows.push_back(AlbumRows::kHeader | static_cast<std::uint32_t>(list.headers.size()));
     list.headers.push_back(std::string(kAlbumPrefix).append(value));
-    // Album lines repeat a lot: each distinct line is matched once.
-    std::vector<char> matches(lines.distinct.size(), 0);
-    for (const AlbumLines::Occurrence& o : lines.occurrences) {
-        char& m = matches[o.line];
-        if (m == 0) {
-            m = AlbumLineMatches(lines.distinct[o.line], value) ? 1 : 2;
+    list.rows.insert(list.rows.end(), songs.begin(), songs.end());
+}
+
+namespace {
+
+// The album order as it is read: each distinct album line is kept once
+// with the groups it matches (album lines repeat a lot, and each distinct
+// one is matched against the groups once), and every album line puts its
+// song into those groups' lists at once.
+class AlbumGroups {
+public:
+    AlbumGroups(std::span<const std::string_view> groups, std::size_t songs)
+        : groups_(groups), songs_(songs), songsOf_(groups.size()) {}
+
+    // An album line of song `song` (the number of separators before it).
+    // It counts once the next line has been read (the last line of the file
+    // is never examined): `confirm` before the next one comes.
+    void add(std::string_view line, std::size_t song) {
+        confirm();
+        held_ = idOf(line);
+        heldSong_ = song;
+    }
+    // The album line added last counts.
+    void confirm() {
+        // A line before the first separator, or of a song the index does
+        // not hold, belongs to no listed song (the title store's size keeps
+        // song indices below kHeader).
+        if (held_ != kNone && heldSong_ >= 1 && heldSong_ <= songs_) {
+            for (std::size_t m = firstMatch_[held_]; m < firstMatch_[held_ + 1]; ++m) {
+                songsOf_[matches_[m]].push_back(static_cast<std::uint32_t>(heldSong_ - 1));
+            }
         }
-        // A line before the first separator, or of a song the index does not
-        // hold, belongs to no listed song. The title store's size keeps
-        // song indices below kHeader.
-        if (m == 1 && o.song >= 1 && o.song <= titleIndex.size()) {
-            list.rows.push_back(static_cast<std::uint32_t>(o.song - 1));
+        held_ = kNone;
+    }
+    // The album line added last does not count.
+    void drop() { held_ = kNone; }
+
+    AlbumRows rows() const {
+        AlbumRows list;
+        list.headers.reserve(groups_.size());
+        std::size_t rows = groups_.size();
+        for (const std::vector<std::uint32_t>& songs : songsOf_) {
+            rows += songs.size();
+        }
+        list.rows.reserve(rows);
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            AddAlbumGroup(groups_[g], songsOf_[g], list);
+        }
+        return list;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+
+    static std::uint64_t hashOf(std::string_view s) {
+        constexpr std::uint64_t kMul = 0x9e3779b97f4a7c15ull;
+        std::uint64_t h = s.size() * kMul;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * kMul;
+            h ^= h >> 29;
+        }
+        if (i < s.size()) {
+            // The last eight bytes, overlapping those hashed already; a
+            // line shorter than that byte by byte.
+            std::uint64_t w = 0;
+            if (s.size() >= 8) {
+                std::memcpy(&w, s.data() + s.size() - 8, 8);
+            } else {
+                for (; i < s.size(); ++i) {
+                    w = (w << 8) | static_cast<unsigned char>(s[i]);
+                }
+            }
+            h = (h ^ w) * kMul;
+        }
+        h ^= h >> 32;
+        return h * kMul;
+    }
+
+    // The index of `line` among the distinct lines; a line seen first is
+    // matched against the groups.
+    std::uint32_t idOf(std::string_view line) {
+        if (distinct_.size() * 2 >= slots_.size()) {
+            grow();
+        }
+        const std::uint64_t h = hashOf(line);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                distinct_.emplace_back(line);
+                hashes_.push_back(h);
+                for (std::size_t g = 0; g < groups_.size(); ++g) {
+                    if (AlbumLineMatches(line, groups_[g])) {
+                        matches_.push_back(static_cast<std::uint32_t>(g));
+                    }
+                }
+                firstMatch_.push_back(matches_.size());
+                slots_[i] = static_cast<std::uint32_t>(distinct_.size());
+                return slots_[i] - 1;
+            }
+            if (hashes_[slot - 1] == h && distinct_[slot - 1] == line) {
+                return slot - 1;
+            }
         }
     }
+
+    void grow() {
+        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t d = 0; d < distinct_.size(); ++d) {
+            std::size_t i = hashes_[d] & mask;
+            while (slots[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            slots[i] = static_cast<std::uint32_t>(d + 1);
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::span<const std::string_view> groups_;
+    std::size_t songs_;
+    std::vector<std::string> distinct_;
+    std::vector<std::uint64_t> hashes_;  // of each distinct line
+    std::vector<std::uint32_t> slots_;   // 1 + index into distinct_, 0 when free
+    // The groups distinct line d matches: matches_[firstMatch_[d]] up to
+    // matches_[firstMatch_[d + 1]].
+    std::vector<std::uint32_t> matches_;
+    std::vector<std::size_t> firstMatch_{0};
+    std::vector<std::vector<std::uint32_t>> songsOf_;  // each group's songs
+    std::uint32_t held_ = kNone;
+    std::size_t heldSong_ = 0;
+};
+
+// What the album order makes of a line that may be a separator or an album
+// line (one that starts with '-', 'A' or a CR).
+enum class LineKind { Separator, Album, Other };
+
+// The first LF at or after `at`, or the block's end.
+std::size_t lineEndIn(std::string_view block, std::size_t at) {
+    const void* lf = std::memchr(block.data() + at, '\n', block.size() - at);
+    return lf == nullptr ? block.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
 }
+
+// Sorts the line that starts at `start` as the readers see it, its CRs
+// dropped. For an album line, `line` is its text and `end` the position of
+// its LF (or the block's end). The common forms are told from their first
+// bytes; the rest go through the plain rules.
+LineKind kindOf(std::string_view block, std::size_t start, std::size_t& end, std::string_view& line,
+                std::string& scratch) {
+    const std::size_t n = block.size();
+    const char first = block[start];
+    if (first == '-') {
+        // "-" alone, ended by LF, CR LF or the block's end.
+        if (start + 1 == n || block[start + 1] == '\n' ||
+            (block[start + 1] == '\r' && (start + 2 == n || block[start + 2] == '\n'))) {
+            return LineKind::Separator;
+        }
+    } else if (first == 'A') {
+        // A line that parts from "Album: " before any CR is no album line.
+        std::size_t k = 0;
+        while (k < kAlbumPrefix.size() && start + k < n && block[start + k] == kAlbumPrefix[k]) {
+            ++k;
+        }
+        if (k < kAlbumPrefix.size() && (start + k == n || block[start + k] != '\r')) {
+            return LineKind::Other;
+        }
+    }
+    end = lineEndIn(block, start);
+    const std::string_view raw = block.substr(start, end - start);
+    if (first != 'A' && isSeparator(raw)) {
+        return LineKind::Separator;
+    }
+    line = cleanLine(raw, scratch);
+    return startsWith(line, kAlbumPrefix) ? LineKind::Album : LineKind::Other;
+}
+
+}  // namespace
 
 ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups, AlbumRows& out) {
@@ -162,54 +326,42 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
     if (r != ReadResult::Ok) {
         return r;
     }
-    AlbumLines lines;
-    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> indexOfLine;
-    bool pending = false;  // the line read last is an album line
+    // Only the lines that may be separators or album lines are looked at:
+    // once their CRs are dropped they start with '-' or 'A'.
+    static const LineStartFinder finder("-A\r");
+    AlbumGroups albums(groups, titleIndex.size());
     std::size_t separators = 0;
     std::string scratch;
+    std::vector<std::uint64_t> marks;
     std::string_view block;
     while (in.nextBlock(block)) {
-        const SeparatorScanner scan(block);
-        for (std::size_t pos = 0; pos < block.size();) {
-            const std::size_t end = scan.lineEnd(pos);
-            const std::string_view raw = block.substr(pos, end - pos);
-            pos = end + 1;
-            // The last line of the file is never examined: an album line
-            // counts once another line follows it.
-            pending = false;
-            const char first = raw.empty() ? '\0' : raw[0];
-            if ((first == '-' || first == '\r') && isSeparator(raw)) {
-                ++separators;
-                continue;
+        // The last line of the file is never examined: an album line counts
+        // once another line follows it.
+        albums.confirm();
+        finder.find(block, marks);
+        LineStartFinder::forEach(marks, [&](std::size_t start) {
+            std::size_t end = 0;
+            std::string_view line;
+            switch (kindOf(block, start, end, line, scratch)) {
+                case LineKind::Separator:
+                    ++separators;
+                    break;
+                case LineKind::Album:
+                    albums.add(line, separators);
+                    if (end + 1 < block.size()) {
+                        albums.confirm();
+                    }
+                    break;
+                case LineKind::Other:
+                    break;
             }
-            if (first != 'A' && first != '\r') {
-                continue;
-            }
-            const std::string_view line = cleanLine(raw, scratch);
-            if (!startsWith(line, kAlbumPrefix)) {
-                continue;
-            }
-            auto it = indexOfLine.find(line);
-            if (it == indexOfLine.end()) {
-                lines.distinct.emplace_back(line);
-                it = indexOfLine.emplace(std::string(line), lines.distinct.size() - 1).first;
-            }
-            lines.occurrences.push_back({separators, it->second});
-            pending = true;
-        }
+        });
     }
-    if (pending) {
-        lines.occurrences.pop_back();
-    }
+    albums.drop();
     if (in.failed()) {
         return FailureOf(in);
     }
-    AlbumRows list;
-    list.headers.reserve(groups.size());
-    for (std::string_view value : groups) {
-        AddAlbumGroup(value, lines, titleIndex, list);
-    }
-    out = std::move(list);
+    out = albums.rows();
     return ReadResult::Ok;
 }
 

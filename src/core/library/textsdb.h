@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,23 +70,9 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries);
 
-// The album lines of the file, as the album order reads them: every line
-// but the last that begins with "Album: ", with the song it belongs to (the
-// number of separators before it). Equal lines are kept once.
-struct AlbumLines {
-    std::vector<std::string> distinct;
-    struct Occurrence {
-        std::size_t song;
-        std::size_t line;  // index into `distinct`
-    };
-    std::vector<Occurrence> occurrences;  // in file order
-};
-
 // Appends one group to `list`: the header "Album: " + `value`, then a row
-// for every song of the title index whose album line matches the value, in
-// file order.
-void AddAlbumGroup(std::string_view value, const AlbumLines& lines, const TitleStore& titleIndex,
-                   AlbumRows& list);
+// for each of `songs` (indices into the title index, in file order).
+void AddAlbumGroup(std::string_view value, std::span<const std::uint32_t> songs, AlbumRows& list);
 
 // Whether the album line `line` puts its song into the group of `value`:
 // it starts with "Album: ", and the first occurrence of the value either makes

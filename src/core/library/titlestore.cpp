@@ -6,6 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace cantrix {
 
 TitleStore::Bytes::Bytes(const Bytes& other) {
@@ -15,12 +18,14 @@ TitleStore::Bytes::Bytes(const Bytes& other) {
 TitleStore::Bytes::Bytes(Bytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)),
+      present_(std::exchange(other.present_, 0)) {}
 
 TitleStore::Bytes& TitleStore::Bytes::operator=(Bytes other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(present_, other.present_);
     return *this;
 }
 
@@ -35,6 +40,8 @@ void TitleStore::Bytes::reallocate(std::size_t capacity) {
     }
     data_ = static_cast<char*>(grown);
     capacity_ = capacity;
+    // The block may have moved: only the bytes it holds are surely present.
+    present_ = std::min(size_, capacity_);
 }
 
 void TitleStore::Bytes::append(std::string_view bytes) {
@@ -45,8 +52,42 @@ void TitleStore::Bytes::append(std::string_view bytes) {
         // The caller keeps the size within 32 bits, so this cannot overflow.
         reallocate(std::max({size_ + bytes.size(), 2 * capacity_, std::size_t{256}}));
     }
+    if (size_ + bytes.size() > present_) {
+        makePresent(size_ + bytes.size());
+    }
     std::memcpy(data_ + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
+}
+
+// A large block is fresh memory from the system, whose pages would fault in
+// one by one as the titles fill them, each fault a trap into the kernel (and
+// on a virtual machine often out of it as well). They are made present a
+// quarter of a megabyte at a time instead. Only an advice: where the kernel
+// does not take it, the pages fault in as before.
+void TitleStore::Bytes::makePresent(std::size_t upTo) {
+    constexpr std::size_t kLargeBlock = 1024 * 1024;
+    constexpr std::size_t kStep = 256 * 1024;
+    if (capacity_ < kLargeBlock) {
+        present_ = capacity_;
+        return;
+    }
+    const std::size_t end = std::min(capacity_, std::max(upTo, present_ + kStep));
+#if defined(MADV_POPULATE_WRITE)
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(data_);
+    // Whole pages: the first may hold the allocator's own bytes before the
+    // block, which making it present leaves as they are.
+    const std::uintptr_t from = (base + present_) / page * page;
+    const std::uintptr_t to = (base + end + page - 1) / page * page;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+    present_ = end;
+}
+
+void TitleStore::Bytes::reserve(std::size_t capacity) {
+    if (capacity > capacity_) {
+        reallocate(capacity);
+    }
 }
 
 void TitleStore::Bytes::shrink() {
@@ -54,6 +95,7 @@ void TitleStore::Bytes::shrink() {
         std::free(data_);
         data_ = nullptr;
         capacity_ = 0;
+        present_ = 0;
     } else if (size_ < capacity_) {
         reallocate(size_);
     }
@@ -106,6 +148,10 @@ void TitleStore::clear() {
     lengths_.clear();
     long_.clear();
     marks_.clear();
+}
+
+void TitleStore::reserveBytes(std::size_t bytes) {
+    text_.reserve(std::min(bytes, kMaxBytes));
 }
 
 void TitleStore::shrink() {

@@ -36,6 +36,9 @@ public:
     // Appends a title; false (and nothing appended) when the store is full.
     bool append(std::string_view title);
     void clear();
+    // Makes room for titles of `bytes` bytes in all, so that reading them
+    // does not move the titles read so far again and again.
+    void reserveBytes(std::size_t bytes);
     // Gives back the room reserved for growth.
     void shrink();
 
@@ -70,15 +73,18 @@ private:
         std::string_view view() const { return {data_, size_}; }
         std::size_t size() const { return size_; }
         void append(std::string_view bytes);  // throws std::bad_alloc
+        void reserve(std::size_t capacity);   // throws std::bad_alloc
         void clear() { size_ = 0; }
         void shrink();
 
     private:
         void reallocate(std::size_t capacity);
+        void makePresent(std::size_t upTo);
 
         char* data_ = nullptr;
         std::size_t size_ = 0;
         std::size_t capacity_ = 0;
+        std::size_t present_ = 0;  // the bytes made present in advance
     };
 
     std::size_t length(std::size_t index) const;

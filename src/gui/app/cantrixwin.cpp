@@ -22,6 +22,7 @@
 #include "gui/melody/melodystrip.h"
 #include "gui/shell/helpwin.h"
 #include "gui/shell/infowin.h"
+#include "gui/widgets/densepictures.h"
 #include "gui/widgets/messagebox.h"
 #include "platform/bitmaps.h"
 #include "platform/desktoplinks.h"
@@ -155,7 +156,7 @@ void TCantrixWin::loadPictures() {
     ui_.ImageList1.clear();
     for (const MenuImageResource& image : kMenuImages) {
         ui_.ImageList1.emplace_back(
-            MaskedPixmap(LoadBitmapResource(QLatin1String(image.name)), image.mask));
+            DenseIcon(MaskedPixmap(LoadBitmapResource(QLatin1String(image.name)), image.mask)));
     }
     ui_.applyMenuImages();
     QImage tile;

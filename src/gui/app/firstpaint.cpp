@@ -31,43 +31,54 @@ void memoryInKb(long& rss, long& peak) {
     std::fclose(f);
 }
 
+void reportAndExit() {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    long rss = 0;
+    long peak = 0;
+    memoryInKb(rss, peak);
+    std::printf("first-paint %lld rss %ld peak %ld\n", static_cast<long long>(now), rss, peak);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 class FirstPaintWatch : public QObject {
 public:
-    explicit FirstPaintWatch(QWidget& window) : QObject(&window), window_(window) {}
+    FirstPaintWatch(QWidget& window, std::function<void()> then)
+        : QObject(&window), window_(window), then_(std::move(then)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == &window_) {
             seen_ = true;
-            // Report once the whole window of this paint has been drawn.
-            QTimer::singleShot(0, [] {
-                const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count();
-                long rss = 0;
-                long peak = 0;
-                memoryInKb(rss, peak);
-                std::printf("first-paint %lld rss %ld peak %ld\n", static_cast<long long>(now), rss,
-                            peak);
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            // Once the whole window of this paint has been drawn.
+            QTimer::singleShot(0, std::move(then_));
+            QCoreApplication::instance()->removeEventFilter(this);
         }
         return false;
     }
 
 private:
     QWidget& window_;
+    std::function<void()> then_;
     bool seen_ = false;
 };
 
 }  // namespace
 
+void AfterFirstPaint(QWidget& window, std::function<void()> then) {
+    // One more turn of the event loop: what the paint itself queued (the
+    // start-up measurement's report among it) comes first.
+    QCoreApplication::instance()->installEventFilter(
+        new FirstPaintWatch(window, [then = std::move(then)] { QTimer::singleShot(0, then); }));
+}
+
 void ExitAfterFirstPaintIfAsked(QWidget& window) {
     if (std::getenv("CANTRIX_EXIT_AFTER_FIRST_PAINT") == nullptr) {
         return;
     }
-    QCoreApplication::instance()->installEventFilter(new FirstPaintWatch(window));
+    QCoreApplication::instance()->installEventFilter(new FirstPaintWatch(window, reportAndExit));
 }
 
 }  // namespace cantrix

@@ -9,12 +9,15 @@
 #include "core/settings/winfont.h"
 #include "core/shell/programlayout.h"
 #include "gui/app/comeforward.h"
+#include "gui/app/controlmap.h"
+#include "gui/app/desktopsession.h"
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
 #include "gui/melody/melodympris.h"
 #include "platform/mprisserver.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
+#include "platform/stallprobe.h"
 
 #ifndef CANTRIX_DATA_FROM_BIN
 // The installed data folder relative to the installed executable's folder.
@@ -22,17 +25,13 @@
 #endif
 
 int main(int argc, char* argv[]) {
-    // The windows are laid out in pixels and keep their size and look
-    // whatever the screen's pixel density: no scaling, and the style's
-    // metrics (scroll bars, check marks) at 96 dots per inch. A user may
-    // still ask otherwise explicitly.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    }
-    if (!qEnvironmentVariableIsSet("QT_FONT_DPI")) {
-        qputenv("QT_FONT_DPI", "96");
-    }
+    // The platform (through XWayland where it answers) and the desktop's
+    // whole scale factor, chosen before the application object exists.
+    cantrix::DesktopSession desktop;
     QApplication app(argc, argv);
+    cantrix::MapControlsIfAsked();
+    // For measurements only: how long the GUI thread goes without its events.
+    cantrix::StallProbe::StartFromEnvironment();
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Cantrix"));
     // The windows are laid out in pixels for this font.
@@ -70,6 +69,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     cantrix::ExitAfterFirstPaintIfAsked(main);
+    desktop.opening(main);
     main.show();
     // The melody player appears on the session bus for the desktop's media
     // controls once the window is up; without a bus it is simply not there.

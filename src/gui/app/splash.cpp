@@ -49,7 +49,8 @@ TSplash::TSplash()
     setPalette(pal);
     LoadJpegResource(QStringLiteral("SPLASH"), Image1_);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 }
 
@@ -67,6 +68,12 @@ void TSplash::showNow() {
 
 void TSplash::repaintNow() {
     repaint();
+    // A Wayland compositor gets the picture only once the program's requests
+    // are sent, which happens as events are handled: without this the splash
+    // would never show while the program loads and waits.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void TSplash::stay(int seconds) {
@@ -80,6 +87,8 @@ void TSplash::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (!Image1_.isNull()) {
+        // On a dense screen the picture is enlarged: smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(0, 0, Image1_);
     }
 }

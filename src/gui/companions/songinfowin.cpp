@@ -7,6 +7,7 @@
 #include "core/companions/songinfo.h"
 #include "gui/library/songlibrary.h"
 #include "gui/library/songlistview.h"
+#include "gui/widgets/densepictures.h"
 #include "gui/widgets/messagebox.h"
 #include "platform/codepage.h"
 #include "platform/jpeg.h"
@@ -125,7 +126,7 @@ void TCantrixSongInfo::LoadJpegResource(std::string_view name) {
     QImage picture;
     if (cantrix::LoadJpegResource(
             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), picture)) {
-        Image1->setPixmap(QPixmap::fromImage(picture));
+        Image1->setPixmap(PictureFor(Image1, picture));
     }
 }
 

@@ -6,11 +6,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QTimer>
 
 #include "core/melody/melodyindex.h"
+#include "gui/app/firstpaint.h"
 #include "gui/lang/messages.h"
 #include "gui/library/songlibrary.h"
 #include "gui/library/songlistview.h"
@@ -54,6 +56,19 @@ MelodyStrip::MelodyStrip(const Controls& controls, SongLibrary& library,
     connect(ui_.SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(ui_.Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(MediaPlayer1.get(), &MediaPlayer::Notify, this, [this] { MediaPlayer1Notify(); });
+    // A play that waited for the synthesizer and could not start after all.
+    connect(MediaPlayer1.get(), &MediaPlayer::PlayFailed, this,
+            [this] { ShowErrorMessage(dialogParent_, MediaPlayer1->errorText()); });
+    // The synthesizer gets ready once the window shows, so that the first
+    // Play sounds as soon as later ones.
+    if (dialogParent_ != nullptr) {
+        AfterFirstPaint(*dialogParent_->window(),
+                        [player = QPointer<MediaPlayer>(MediaPlayer1.get())] {
+                            if (player) {
+                                player->Prepare();
+                            }
+                        });
+    }
 }
 
 MelodyStrip::~MelodyStrip() = default;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/export/maker.h"
+#include "gui/widgets/densepictures.h"
 #include "platform/bitmaps.h"
 #include "platform/jpeg.h"
 
@@ -28,6 +29,7 @@ protected:
             return;
         }
         QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const SpriteAnimation& a = window_.Animation;
         painter.drawPixmap(a.SpriteX, a.SpriteY, window_.SpritePicture);
     }
@@ -91,7 +93,7 @@ TInfoWin::TInfoWin(QWidget* owner, SpriteRandom* random)
     Image1->setGeometry(6, 6, 135, 124);
     QImage picture;
     if (LoadJpegResource(QStringLiteral("ABOUTPIC"), picture)) {
-        Image1->setPixmap(QPixmap::fromImage(picture));
+        Image1->setPixmap(PictureFor(Image1, picture));
     }
     Label1 = label(c, "Label1", QRect(278, 7, 126, 21), 16, Qt::AlignHCenter | Qt::AlignTop, true);
     Label1->setText(QStringLiteral("Cantrix v1.2"));

@@ -173,12 +173,20 @@ void BarMenuStyle::drawOwnerItem(const QStyleOptionMenuItem* option, QPainter* p
         return;
     }
     // The item is drawn on a canvas of its own whose pixels can be read
-    // back, then put on the menu in one piece.
-    QImage canvas(option->rect.size(), QImage::Format_RGB32);
+    // back, then put on the menu in one piece. On a dense screen the canvas
+    // has the screen's pixels, so that captions are drawn at their real size;
+    // a separator, drawn pixel by pixel, is enlarged as a whole.
+    const qreal ratio = item.kind == MenuItemKind::Separator || painter->device() == nullptr
+                            ? 1.0
+                            : painter->device()->devicePixelRatioF();
+    QImage canvas(option->rect.size() * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(MenuColours::fromPalette(option->palette).buttonFace);
     item.rect = QRect(QPoint(0, 0), option->rect.size());
     {
         QPainter p(&canvas);
+        // The 16 x 16 menu images, enlarged smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         drawModule_(p, &canvas, item);
     }
     painter->drawImage(option->rect.topLeft(), canvas);
@@ -195,6 +203,7 @@ void BarMenuStyle::drawBar(QPainter* painter, const QWidget* menu) const {
     // The picture hangs from the bar's top; below it the bar keeps the
     // colour of the picture's bottom.
     painter->fillRect(bar, barPicture_.toImage().pixelColor(0, barPicture_.height() - 1));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(bar.topLeft(), barPicture_);
     if (!barCaption_.isEmpty()) {
         painter->setFont(barCaptionFont());

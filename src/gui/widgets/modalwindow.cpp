@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace cantrix {
 
@@ -54,7 +55,10 @@ void ModalWindow::showEvent(QShowEvent* event) {
         }
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
+            // A window larger than the area (a small screen at a large scale
+            // factor) keeps its top left corner, and so its title bar, on it.
+            move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
         }
     }
     QWidget::showEvent(event);

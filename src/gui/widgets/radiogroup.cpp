@@ -19,7 +19,13 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
         buttons_.append(b);
         grid->addWidget(b, i % rows, i / rows);
     }
-    connect(&group_, &QButtonGroup::idClicked, this, [this](int id) { setItemIndex(id); });
+    // Checked by a click, by the keyboard or by assistive technology (which
+    // toggles the button without clicking it).
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            setItemIndex(id);
+        }
+    });
 }
 
 void RadioGroup::setItemIndex(int index) {

@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include "gui/widgets/densepictures.h"
+
 namespace cantrix {
 
 // A button that never takes the keyboard focus, with a glyph, a caption or
@@ -16,7 +18,7 @@ public:
         setText(caption);
     }
     void setGlyph(const QPixmap& glyph) {
-        setIcon(QIcon(glyph));
+        setIcon(DenseIcon(glyph));
         setIconSize(glyph.size());
         setToolButtonStyle(text().isEmpty() ? Qt::ToolButtonIconOnly
                                             : Qt::ToolButtonTextBesideIcon);

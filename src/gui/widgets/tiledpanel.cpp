@@ -59,6 +59,8 @@ void TiledPanel::paintEvent(QPaintEvent* event) {
     if (tile().isNull()) {
         p.fillRect(event->rect(), palette().window());
     } else {
+        // On a dense screen the tile is enlarged: smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawTiledPixmap(rect(), tile());
     }
 }
