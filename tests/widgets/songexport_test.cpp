@@ -10,7 +10,10 @@
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
+#include "gui/library/songlibrary.h"
+#include "gui/library/songlistview.h"
 #include "gui/widgets/pageview.h"
+#include "gui/widgets/radiogroup.h"
 #include "platform/qtfont.h"
 #include "testsupport.h"
 
@@ -19,8 +22,12 @@ namespace {
 
 // The program on its bundled songs, with song 1 shown.
 struct ExportFixture {
-    ExportFixture() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
+    explicit ExportFixture(const std::function<void(SettingsSnapshot&)>& edit = {},
+                           const std::string& texts = {}) {
+        if (!texts.empty()) {
+            dir.write(QStringLiteral("Texts.lrb"), texts);
+        }
+        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile(edit));
         windows = std::make_unique<ProgramWindows>(dir.path());
         windows->main().show();
         page = windows->main().findChild<PageView*>(QStringLiteral("RichEdit1"));
@@ -117,12 +124,10 @@ TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
 // the points of the character height it holds, and the HTML says so, not a
 // negative size or one point.
 TEST(SongExport, ACellHeightFontIsDrawnAndSavedAtItsCharacterSize) {
-    ExportFixture fx;
     WinFont cell;
     cell.name = "Arial";
     cell.height = 20;
-    fx.page->selectAll();
-    fx.page->applyFontToSelection(cell);
+    ExportFixture fx([&cell](SettingsSnapshot& s) { s.captionFont = cell; });
     const int points = DrawnPoints(cell);
     EXPECT_GE(points, 10);
     EXPECT_LT(points, 15);  // 20 px would be 15 points
@@ -136,6 +141,74 @@ TEST(SongExport, ACellHeightFontIsDrawnAndSavedAtItsCharacterSize) {
                         fx.page->line(0) + "</div>"),
               std::string::npos)
         << html;
+}
+
+std::string ExportFixtureFile(const char* name) {
+    QFile f(QStringLiteral(CANTRIX_SOURCE_DIR "/tests/fixtures/export/") + QLatin1String(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+// Four page fonts, each with its own face, size, colour and style flag, as
+// the settings give them.
+void FourPageFonts(SettingsSnapshot& s) {
+    const auto font = [](const char* face, int height, WinColor color) {
+        WinFont f;
+        f.name = face;
+        f.height = height;
+        f.color = color;
+        return f;
+    };
+    s.captionFont = font("Arial", -19, RgbColor(255, 0, 0));
+    s.captionFont.bold = true;
+    s.authorsFont = font("Times New Roman", -12, RgbColor(0, 128, 0));
+    s.authorsFont.italic = true;
+    s.albumFont = font("Courier New", -13, RgbColor(0, 0, 255));
+    s.albumFont.underline = true;
+    s.textFont = font("Verdana", -16, RgbColor(0x12, 0x34, 0x56));
+    s.textFont.strikeOut = true;
+}
+
+const char kFourFontsTexts[] =
+    "-\r\n"
+    "Fish & <Chips>\r\n"
+    "Words: A. Writer\r\n"
+    "Album: 9 VOLT HEART\r\n"
+    "First line\r\n"
+    "Second line\r\n"
+    "-\r\n";
+
+// Saved as HTML, every part has the font the page gave it, byte for byte as
+// the template writes it: the authors line (whose range begins on the LF of
+// a break) in the authors font; on an album page "Songs:" in the album font
+// and the empty text part of a three-line page in the text font.
+TEST(SongExport, HtmlOfEachPartInItsOwnFont) {
+    {
+        ExportFixture fx(
+            [](SettingsSnapshot& s) {
+                FourPageFonts(s);
+                s.textAlign = 2;
+            },
+            kFourFontsTexts);
+        const QString path = fx.out.filePath(QStringLiteral("song.htm"));
+        fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(fx.read(path), ExportFixtureFile("fonts-song.htm"));
+    }
+    {
+        // Album order, the first album's header selected: its one song.
+        ExportFixture fx(
+            [](SettingsSnapshot& s) {
+                FourPageFonts(s);
+                s.textAlign = 0;
+                s.sortByNames = false;
+                s.selectedRow = 0;
+            },
+            kFourFontsTexts);
+        ASSERT_EQ(fx.page->line(0), "Album: 9 VOLT HEART");
+        const QString path = fx.out.filePath(QStringLiteral("album.htm"));
+        fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(fx.read(path), ExportFixtureFile("fonts-album.htm"));
+    }
 }
 
 TEST(SongExport, OverwriteQuestionAndItsAnswers) {
@@ -235,14 +308,18 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
 // The RTF of a page carries each character's font as the page holds it,
 // with the character set a reader needs to decode its bytes.
 TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
-    PageView page;
+    test::ProgramDir dir;
+    SongListView list;
+    PageView view;
+    RadioGroup order(QStringLiteral("Sort"), {QStringLiteral("Names"), QStringLiteral("Albums")}, 1,
+                     nullptr);
+    QAction wrap1;
+    QAction wrap2;
     AppSettings settings;
     QStringList messages;
-    SongExport exporter(&page, settings, messages, nullptr);
-    page.setParagraphAlignment(2);
-    page.appendLine("Title");
-    page.appendLine("\xcf\xf0\xe8\xe7\xf0\xe0\xea");  // Cyrillic in 1251
-    page.appendLine("");
+    SongLibrary library(dir.path(), SongLibrary::Controls{&list, &view, &order, &wrap1, &wrap2},
+                        settings, nullptr);
+    SongExport exporter(library, settings, messages, nullptr);
     WinFont red;
     red.name = "Arial";
     red.height = -19;
@@ -252,10 +329,9 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     cyrillic.name = "Times New Roman";
     cyrillic.charset = kRussianCharset;
     cyrillic.italic = true;
-    page.select(0, 3);
-    page.applyFontToSelection(red);
-    page.select(7, 7);
-    page.applyFontToSelection(cyrillic);
+    library.showPage(SongPage({"Title", "\xcf\xf0\xe8\xe7\xf0\xe0\xea", ""},  // Cyrillic in 1251
+                              {{0, 3, red}, {7, 7, cyrillic}}, kAlignRight));
+    const SongPage& page = library.currentPage();
 
     const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
     ASSERT_EQ(doc.paragraphs.size(), 3u);

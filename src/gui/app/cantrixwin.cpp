@@ -92,7 +92,6 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
     ui_.TileImage1->installEventFilter(this);
-    songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
     wireHandlers();
     wireHelpCommands();
     wireStyleCommands();
@@ -180,6 +179,7 @@ void TCantrixWin::FormCreate() {
         SongLibrary::Controls{ui_.ListBox1, ui_.RichEdit1, ui_.RadioGroup1, ui_.WordWrap1,
                               ui_.WordWrap2},
         settings_, this);
+    songExport_ = std::make_unique<SongExport>(*library_, settings_, MessageTexts, this);
     mpris_ = std::make_unique<MprisPlayers>();
     follower_ = std::make_unique<PlayerFollower>(this, *library_, CreateWindowList(), mpris_.get());
     bookmarks_ = std::make_unique<Bookmarks>(

@@ -21,16 +21,6 @@
 
 namespace cantrix {
 
-namespace {
-// Page positions are ints: a length or a sum beyond them is clamped.
-int length(const std::string& s) {
-    return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX));
-}
-int clamped(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-}  // namespace
-
 SongLibrary::SongLibrary(std::string programDir, const Controls& controls,
                          const AppSettings& settings, QWidget* dialogParent)
     : programDir_(std::move(programDir)),
@@ -97,20 +87,27 @@ void SongLibrary::LoadTitleIndex(std::string_view fileName, bool byTitles) {
     }
 }
 
-bool SongLibrary::preparePage() {
-    PageView& page = *ui_.RichEdit1;
-    const bool wrap = page.wordWrap();
-    page.hideView();
-    page.clearPage();
-    page.setWordWrap(false);
-    return wrap;
+PageFonts SongLibrary::pageFonts() const {
+    return {settings_.CaptionFont, settings_.AuthorsFont, settings_.AlbumFont, settings_.TextFont};
 }
 
-void SongLibrary::finishPage(bool wrap) {
-    PageView& page = *ui_.RichEdit1;
-    page.select(0, 0);
-    page.setWordWrap(wrap);
-    page.showView();
+void SongLibrary::showPage(SongPage page) {
+    page_ = std::move(page);
+    PageView& view = *ui_.RichEdit1;
+    // Drawn hidden and shown once, with the caret at the top; the view keeps
+    // its word wrap.
+    view.hideView();
+    view.showPage(page_);
+    view.select(0, 0);
+    view.showView();
+}
+
+PageSelection SongLibrary::pageSelection() const {
+    return {ui_.RichEdit1->selStart(), ui_.RichEdit1->selLength()};
+}
+
+void SongLibrary::selectOnPage(int start, int length) {
+    ui_.RichEdit1->select(start, length);
 }
 
 void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
@@ -124,39 +121,16 @@ void SongLibrary::ShowSong(std::string_view fileName, int songNumber) {
         }
         return;
     }
-    PageView& page = *ui_.RichEdit1;
-    const bool wrap = preparePage();
     std::vector<std::string> record;
     const ReadResult read = ReadSongRecord(in, songNumber, record);
     if (read == ReadResult::ReadError || read == ReadResult::LineTooLong) {
-        finishPage(wrap);
+        showPage(SongPage());
         reportReadFailure(in, fileName);
         return;
     }
-    page.setParagraphAlignment(settings_.TextAlign);
     // Title, authors and album line, then the lyrics, each part in its font.
     // A record of fewer than three lines shows the lines it has.
-    std::vector<PageFontRange> fonts;
-    const int l0 = record.size() >= 1 ? length(record[0]) : 0;
-    const int l1 = record.size() >= 2 ? length(record[1]) : 0;
-    const int l2 = record.size() >= 3 ? length(record[2]) : 0;
-    if (record.size() >= 1) {
-        fonts.push_back({0, l0, settings_.CaptionFont});
-    }
-    if (record.size() >= 2) {
-        fonts.push_back({l0 + 1, l1 + 2, settings_.AuthorsFont});
-    }
-    if (record.size() >= 3) {
-        fonts.push_back({l0 + l1 + 2, l2 + 2, settings_.AlbumFont});
-        long long lyricsLength = 0;
-        for (std::size_t i = 3; i < record.size(); ++i) {
-            lyricsLength += static_cast<long long>(record[i].size()) + 2;
-        }
-        fonts.push_back({clamped(static_cast<long long>(l0) + l1 + l2 + 5), clamped(lyricsLength),
-                         settings_.TextFont});
-    }
-    page.setPage(std::move(record), fonts);
-    finishPage(wrap);
+    showPage(BuildSongPage(std::move(record), pageFonts(), settings_.TextAlign, songNumber));
 }
 
 void SongLibrary::ShowAlbumPage(int headerRow) {
@@ -164,31 +138,14 @@ void SongLibrary::ShowAlbumPage(int headerRow) {
     if (headerRow < 0 || static_cast<std::size_t>(headerRow) >= items.size()) {
         return;
     }
-    PageView& page = *ui_.RichEdit1;
-    const bool wrap = preparePage();
-    const std::string& header = items[static_cast<std::size_t>(headerRow)];
-    std::vector<std::string> songs = CollectAlbumSongs(items, headerRow);
-    long long songsLength = 0;
-    for (const std::string& s : songs) {
-        songsLength += static_cast<long long>(s.size()) + 2;
-    }
-    std::vector<std::string> lines;
-    lines.reserve(songs.size() + 2);
-    lines.push_back(header);
-    lines.emplace_back("Songs:");
-    std::move(songs.begin(), songs.end(), std::back_inserter(lines));
-    page.setParagraphAlignment(settings_.TextAlign);
-    const int lh = length(header);
-    page.setPage(std::move(lines), {{0, lh, settings_.CaptionFont},
-                                    {lh + 1, 8, settings_.AlbumFont},
-                                    {clamped(static_cast<long long>(lh) + 8), clamped(songsLength),
-                                     settings_.TextFont}});
-    finishPage(wrap);
+    showPage(BuildAlbumPage(items[static_cast<std::size_t>(headerRow)],
+                            CollectAlbumSongs(items, headerRow), pageFonts(), settings_.TextAlign,
+                            headerRow));
 }
 
 void SongLibrary::rebuildList() {
     ui_.ListBox1->clearItems();
-    ui_.RichEdit1->clearPage();
+    showPage(SongPage());
     LoadTitleIndex(kTextsFileName, byNames());
     ui_.ListBox1->setSelectedRow(0);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/library/songpage.h"
 #include "core/library/textsdb.h"
 #include "core/settings/appsettings.h"
 
@@ -48,6 +49,15 @@ public:
     // Selects the first row of song `songNumber`; false when it has none.
     bool selectSong(int songNumber);
 
+    // The page shown: what saving, printing and copying read.
+    const SongPage& currentPage() const { return page_; }
+    // Makes `page` the page shown, with the caret at its top.
+    void showPage(SongPage page);
+    // The page's selection (the caret when its length is 0), and selecting
+    // on the page; a length of 0 scrolls the caret into view.
+    PageSelection pageSelection() const;
+    void selectOnPage(int start, int length);
+
     void LoadTitleIndex(std::string_view fileName, bool byTitles);
     void ShowSong(std::string_view fileName, int songNumber);
     void ShowAlbumPage(int headerRow);
@@ -70,9 +80,7 @@ private:
     std::string path(std::string_view fileName) const;
     // The box for a read that stopped early: an I/O error or a line over the cap.
     void reportReadFailure(const LineReader& in, std::string_view fileName) const;
-    // Hides and clears the page with wrap off; returns the wrap state to restore.
-    bool preparePage();
-    void finishPage(bool wrap);
+    PageFonts pageFonts() const;
     // Clears the list and the page, loads the list in the group's order and
     // selects row 0.
     void rebuildList();
@@ -90,6 +98,7 @@ private:
     // The row selected when the list was rebuilt with its page owed, or
     // nothing when no page is owed.
     std::optional<int> owedPageRow_;
+    SongPage page_;
 };
 
 }  // namespace cantrix
