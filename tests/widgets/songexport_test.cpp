@@ -10,10 +10,9 @@
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/pageview.h"
-#include "gui/widgets/radiogroup.h"
+#include "modelfixture.h"
 #include "platform/qtfont.h"
 #include "testsupport.h"
 
@@ -79,7 +78,7 @@ TEST(SongExport, SavesEachFormByTheNamesExtension) {
         SCOPED_TRACE(c.typed);
         test::ModalAnswerer answers;
         answers.thenChooseFile(fx.out.filePath(QString::fromLatin1(c.typed)));
-        fx.page->select(5, 3);
+        fx.windows->main().browser().selectOnPage(5, 3);
         fx.action(c.item)->trigger();
         EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("file")});
         const std::string bytes = fx.read(fx.out.filePath(QString::fromLatin1(c.saved)));
@@ -251,7 +250,7 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
     {
         test::ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
-        fx.page->select(4, 2);
+        fx.windows->main().browser().selectOnPage(4, 2);
         fx.windows->main().songExport().WriteSongHtml(
             QFile::encodeName(fx.out.filePath(QStringLiteral("missing/x.htm"))).toStdString());
         EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("error")});
@@ -275,12 +274,12 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
     ExportFixture fx;
     QAction* copy = fx.action("Copy1");
     // The pop-up offers the selection's copy only while there is one.
-    fx.page->select(0, 0);
+    fx.windows->main().browser().selectOnPage(0, 0);
     fx.windows->main().songExport().PopupMenu1Popup(copy);
     EXPECT_FALSE(copy->isEnabled());
     // "Wake Up" and, across the title's break, the start of the authors.
     const int authors = static_cast<int>(fx.page->line(0).size()) + 2;
-    fx.page->select(0, authors + 3);
+    fx.windows->main().browser().selectOnPage(0, authors + 3);
     fx.windows->main().songExport().PopupMenu1Popup(copy);
     ASSERT_TRUE(copy->isEnabled());
     copy->trigger();
@@ -308,18 +307,8 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
 // The RTF of a page carries each character's font as the page holds it,
 // with the character set a reader needs to decode its bytes.
 TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
-    test::ProgramDir dir;
-    SongListView list;
-    PageView view;
-    RadioGroup order(QStringLiteral("Sort"), {QStringLiteral("Names"), QStringLiteral("Albums")}, 1,
-                     nullptr);
-    QAction wrap1;
-    QAction wrap2;
-    AppSettings settings;
-    QStringList messages;
-    SongLibrary library(dir.path(), SongLibrary::Controls{&list, &view, &order, &wrap1, &wrap2},
-                        settings, nullptr);
-    SongExport exporter(library, settings, messages, nullptr);
+    test::Model m;
+    SongExport exporter(m.browser, m.store, m.messages, nullptr);
     WinFont red;
     red.name = "Arial";
     red.height = -19;
@@ -329,9 +318,9 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     cyrillic.name = "Times New Roman";
     cyrillic.charset = kRussianCharset;
     cyrillic.italic = true;
-    library.showPage(SongPage({"Title", "\xcf\xf0\xe8\xe7\xf0\xe0\xea", ""},  // Cyrillic in 1251
-                              {{0, 3, red}, {7, 7, cyrillic}}, kAlignRight));
-    const SongPage& page = library.currentPage();
+    m.browser.showPage(SongPage({"Title", "\xcf\xf0\xe8\xe7\xf0\xe0\xea", ""},  // Cyrillic in 1251
+                                {{0, 3, red}, {7, 7, cyrillic}}, kAlignRight));
+    const SongPage& page = m.browser.page();
 
     const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
     ASSERT_EQ(doc.paragraphs.size(), 3u);

@@ -13,8 +13,9 @@
 #include "core/export/maker.h"
 #include "core/export/songfile.h"
 #include "core/io/filewriter.h"
+#include "gui/app/settingsstore.h"
 #include "gui/lang/messages.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
@@ -47,22 +48,23 @@ QString PrintJobTitle() {
            QLatin1Char(')');
 }
 
-SongExport::SongExport(SongLibrary& library, const AppSettings& settings,
+SongExport::SongExport(SongBrowser& browser, const SettingsStore& store,
                        const QStringList& messageTexts, QWidget* dialogParent)
     : QObject(nullptr),
-      library_(library),
-      settings_(settings),
+      browser_(browser),
+      store_(store),
       messageTexts_(messageTexts),
       dialogParent_(dialogParent) {}
 
 const SongPage& SongExport::page() const {
-    return library_.currentPage();
+    return browser_.page();
 }
 
 void SongExport::SaveSongAs() {
     // The title line names the file.
     const std::string title = page().lineCount() > 0 ? page().line(0) : std::string();
-    const QString initial = CodePage::forCharset(settings_.CaptionFont.charset).decode(title);
+    const QString initial =
+        CodePage::forCharset(store_.settings().CaptionFont.charset).decode(title);
 
     const QString chosen = QFileDialog::getSaveFileName(
         dialogParent_, QStringLiteral("Save Song As..."), initial,
@@ -93,7 +95,7 @@ void SongExport::SaveSongAs() {
 
 void SongExport::WriteSongHtml(const std::string& fileName) {
     const std::string html = SongHtml(page(), htmlPoints);
-    library_.selectOnPage(0, 0);
+    browser_.selectOnPage(0, 0);
     writeFile(fileName, html);
 }
 
@@ -179,7 +181,7 @@ QMimeData* SongExport::mimeDataOfRange(int from, int to) const {
 }
 
 void SongExport::Copy1Click() {
-    const PageSelection sel = library_.pageSelection();
+    const PageSelection sel = browser_.pageSelection();
     if (sel.length <= 0) {
         return;
     }
@@ -187,13 +189,13 @@ void SongExport::Copy1Click() {
 }
 
 void SongExport::CopyAllSongTextToBuffer1Click() {
-    library_.selectOnPage(0, page().textLength());
+    browser_.selectOnPage(0, page().textLength());
     QApplication::clipboard()->setMimeData(mimeDataOfRange(0, page().textLength()));
-    library_.selectOnPage(0, 0);
+    browser_.selectOnPage(0, 0);
 }
 
 void SongExport::PopupMenu1Popup(QAction* Copy1) {
-    Copy1->setEnabled(library_.pageSelection().length > 0);
+    Copy1->setEnabled(browser_.pageSelection().length > 0);
 }
 
 std::unique_ptr<QTextDocument> SongExport::printDocument() const {

@@ -9,7 +9,6 @@
 
 #include "core/export/rtfwriter.h"
 #include "core/library/songpage.h"
-#include "core/settings/appsettings.h"
 
 class QAction;
 class QMimeData;
@@ -18,7 +17,8 @@ class QWidget;
 
 namespace cantrix {
 
-class SongLibrary;
+class SettingsStore;
+class SongBrowser;
 
 // The print job's title: the program and its maker's web site.
 QString PrintJobTitle();
@@ -31,7 +31,7 @@ class SongExport : public QObject {
 public:
     // `messageTexts` are the language file's message texts, read when a
     // message is shown.
-    SongExport(SongLibrary& library, const AppSettings& settings, const QStringList& messageTexts,
+    SongExport(SongBrowser& browser, const SettingsStore& store, const QStringList& messageTexts,
                QWidget* dialogParent);
 
     // Asks for a file name and saves the page in the form its extension
@@ -68,8 +68,8 @@ private:
 
     const SongPage& page() const;
 
-    SongLibrary& library_;
-    const AppSettings& settings_;
+    SongBrowser& browser_;
+    const SettingsStore& store_;
     const QStringList& messageTexts_;
     QWidget* dialogParent_;
 };

@@ -31,6 +31,16 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     setWordWrap(true);
     setBothScrollBars(false);
     setBaseFont(WinFont{});
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (programMoves_ == 0) {
+            emit userSelectionChanged({selStart(), selLength()});
+        }
+    });
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (programMoves_ == 0) {
+            emit userSelectionChanged({selStart(), selLength()});
+        }
+    });
 }
 
 void PageView::hideView() {
@@ -111,6 +121,7 @@ void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFon
 }
 
 void PageView::showPage(const SongPage& page) {
+    ++programMoves_;
     selFromPage_ = selToPage_ = 0;
     align_ = page.align();
     lines_ = page.lines();
@@ -127,6 +138,7 @@ void PageView::showPage(const SongPage& page) {
     if (n == 0) {
         setCurrentCharFormat(formatOf(base_));
     }
+    --programMoves_;
 }
 
 std::string PageView::wholeText() const {
@@ -175,6 +187,7 @@ int PageView::toPagePosition(int docPos) const {
 }
 
 void PageView::select(int start, int length) {
+    ++programMoves_;
     selFromPage_ = std::max(0, start);
     selToPage_ = std::max(selFromPage_, start + length);
     QTextCursor c(document());
@@ -185,6 +198,7 @@ void PageView::select(int start, int length) {
         ensureCursorVisible();
         horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     }
+    --programMoves_;
 }
 
 void PageView::selectAll() {

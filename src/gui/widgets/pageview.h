@@ -86,6 +86,8 @@ public:
 
 signals:
     void spacePressed();
+    // The user moved the caret or the selection (not the program).
+    void userSelectionChanged(cantrix::PageSelection selection);
     void popupAboutToShow();
 
 protected:
@@ -116,6 +118,8 @@ private:
     int selFromPage_ = 0;
     int selToPage_ = 0;
     QMenu* popup_ = nullptr;
+    // The program is moving the cursor: no user selection to report.
+    int programMoves_ = 0;
 };
 
 }  // namespace cantrix
