@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "core/export/maker.h"
-#include "gui/app/programwindows.h"
 #include "gui/shell/infowin.h"
+#include "modelfixture.h"
 #include "platform/bitmaps.h"
 #include "testsupport.h"
 
@@ -37,21 +37,18 @@ void Type(QWidget* w, const char* keys) {
     QTest::keyClicks(w, QLatin1String(keys));
 }
 
-// The About window of the whole program, opened from the main window.
-struct Program {
-    test::ProgramDir dir;
-    std::unique_ptr<ProgramWindows> windows;
-    TCantrixWin* main = nullptr;
-    TInfoWin* about = nullptr;
+// The About window on its own, in English, its owner standing in for the
+// main window (the Help menu opens it in the end-to-end test).
+struct Program : test::Model {
+    TInfoWin window{&owner};
+    TInfoWin* about = &window;
+    QWidget* main = &owner;
 
     Program() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-        windows = std::make_unique<ProgramWindows>(dir.path());
-        main = &windows->main();
-        about = windows->secondary().InfoWin;
-        main->show();
+        about->applyTexts(english(TextWindow::Info));
+        owner.show();
     }
-    void open() const { Control<QAction>(main, "About1")->trigger(); }
+    void open() { about->openModal(); }
     QAbstractButton* ok() const { return Control<QAbstractButton>(about, "SpeedButton1"); }
 };
 

@@ -10,6 +10,7 @@
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
+#include "gui/lang/interfacetable.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/pageview.h"
 #include "modelfixture.h"
@@ -51,6 +52,48 @@ struct ExportFixture {
     QTemporaryDir out;
     std::unique_ptr<ProgramWindows> windows;
     PageView* page = nullptr;
+};
+
+// The export on the model, with song 1 shown, the English message texts,
+// and the menu items' commands on items of its own.
+struct Export : test::Model {
+    explicit Export(const std::function<void(Export&)>& setup = {}) {
+        english(TextWindow::Main);
+        if (setup) {
+            setup(*this);
+        }
+        browser.setSelectedRow(0);
+        browser.ListBox1Click();
+        for (QAction* item : {&Savesongas, &SaveSongAs1, &Copy1, &CopyAllSongTextToBuffer1}) {
+            item->setParent(&owner);
+        }
+        Savesongas.setObjectName(QStringLiteral("Savesongas"));
+        SaveSongAs1.setObjectName(QStringLiteral("SaveSongAs1"));
+        Copy1.setObjectName(QStringLiteral("Copy1"));
+        CopyAllSongTextToBuffer1.setObjectName(QStringLiteral("CopyAllSongTextToBuffer1"));
+        QObject::connect(&Savesongas, &QAction::triggered, [this] { exporter.SavesongasClick(); });
+        QObject::connect(&SaveSongAs1, &QAction::triggered,
+                         [this] { exporter.SaveSongAs1Click(); });
+        QObject::connect(&Copy1, &QAction::triggered, [this] { exporter.Copy1Click(); });
+        QObject::connect(&CopyAllSongTextToBuffer1, &QAction::triggered,
+                         [this] { exporter.CopyAllSongTextToBuffer1Click(); });
+    }
+    QAction* action(const char* name) {
+        return owner.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    std::vector<std::string> lines() const { return browser.page().lines(); }
+    std::string read(const QString& path) const {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().toStdString();
+    }
+
+    SongExport exporter{browser, store, messages, &owner};
+    QAction Savesongas;
+    QAction SaveSongAs1;
+    QAction Copy1;
+    QAction CopyAllSongTextToBuffer1;
+    QTemporaryDir out;
 };
 
 // The name the user types decides the file and its form; both menu items
@@ -105,17 +148,17 @@ TEST(SongExport, SavesEachFormByTheNamesExtension) {
 }
 
 TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
-    ExportFixture fx;
+    Export fx;
     const QString path = fx.out.filePath(QStringLiteral("page.htm"));
-    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    fx.exporter.WriteSongHtml(QFile::encodeName(path).toStdString());
     const std::string html = fx.read(path);
     // The title line's font, as the page shows it, and the song text.
-    const WinFont title = fx.page->attributesAt(0);
+    const WinFont title = fx.page.attributesAt(0);
     EXPECT_NE(html.find("font-family:" + title.name + "; font-size:" +
                         std::to_string(title.size()) + "pt;\">Wake Up, Callow Bay</div>"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find(fx.page->line(3) + "\r<br>\n" + fx.page->line(4) + "\r<br>"),
+    EXPECT_NE(html.find(fx.page.line(3) + "\r<br>\n" + fx.page.line(4) + "\r<br>"),
               std::string::npos);
 }
 
@@ -126,18 +169,18 @@ TEST(SongExport, ACellHeightFontIsDrawnAndSavedAtItsCharacterSize) {
     WinFont cell;
     cell.name = "Arial";
     cell.height = 20;
-    ExportFixture fx([&cell](SettingsSnapshot& s) { s.captionFont = cell; });
+    Export fx([&cell](Export& e) { e.store.setPageFont(0, cell); });
     const int points = DrawnPoints(cell);
     EXPECT_GE(points, 10);
     EXPECT_LT(points, 15);  // 20 px would be 15 points
-    QTextCursor at(fx.page->document());
+    QTextCursor at(fx.page.document());
     at.setPosition(1);
     EXPECT_EQ(at.charFormat().intProperty(QTextFormat::FontPixelSize), MulDiv(points, 96, 72));
     const QString path = fx.out.filePath(QStringLiteral("cell.htm"));
-    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    fx.exporter.WriteSongHtml(QFile::encodeName(path).toStdString());
     const std::string html = fx.read(path);
     EXPECT_NE(html.find("font-family:Arial; font-size:" + std::to_string(points) + "pt;\">" +
-                        fx.page->line(0) + "</div>"),
+                        fx.page.line(0) + "</div>"),
               std::string::npos)
         << html;
 }
@@ -211,7 +254,7 @@ TEST(SongExport, HtmlOfEachPartInItsOwnFont) {
 }
 
 TEST(SongExport, OverwriteQuestionAndItsAnswers) {
-    ExportFixture fx;
+    Export fx;
     const QString path = fx.out.filePath(QStringLiteral("old.txt"));
     struct Case {
         QMessageBox::StandardButton answer;
@@ -238,7 +281,7 @@ TEST(SongExport, OverwriteQuestionAndItsAnswers) {
 }
 
 TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
-    ExportFixture fx;
+    Export fx;
     {
         test::ModalAnswerer answers;
         answers.thenChooseFile(QString());
@@ -250,13 +293,13 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
     {
         test::ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
-        fx.windows->main().browser().selectOnPage(4, 2);
-        fx.windows->main().songExport().WriteSongHtml(
+        fx.browser.selectOnPage(4, 2);
+        fx.exporter.WriteSongHtml(
             QFile::encodeName(fx.out.filePath(QStringLiteral("missing/x.htm"))).toStdString());
         EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("error")});
         EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("No such file")))
             << answers.texts.value(0).toStdString();
-        EXPECT_EQ(fx.page->selLength(), 0);
+        EXPECT_EQ(fx.page.selLength(), 0);
     }
     // A folder where no file can be created, even by root, in each form.
     for (const char* name : {"x.txt", "x.rtf", "x.htm"}) {
@@ -271,26 +314,26 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
 }
 
 TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
-    ExportFixture fx;
+    Export fx;
     QAction* copy = fx.action("Copy1");
     // The pop-up offers the selection's copy only while there is one.
-    fx.windows->main().browser().selectOnPage(0, 0);
-    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    fx.browser.selectOnPage(0, 0);
+    fx.exporter.PopupMenu1Popup(copy);
     EXPECT_FALSE(copy->isEnabled());
     // "Wake Up" and, across the title's break, the start of the authors.
-    const int authors = static_cast<int>(fx.page->line(0).size()) + 2;
-    fx.windows->main().browser().selectOnPage(0, authors + 3);
-    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    const int authors = static_cast<int>(fx.page.line(0).size()) + 2;
+    fx.browser.selectOnPage(0, authors + 3);
+    fx.exporter.PopupMenu1Popup(copy);
     ASSERT_TRUE(copy->isEnabled());
     copy->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("Wake Up, Callow Bay\n") +
-                                QString::fromLatin1(fx.page->line(1).substr(0, 3).c_str()));
+                                QString::fromLatin1(fx.page.line(1).substr(0, 3).c_str()));
     const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Wake Up, Callow Bay}"));
-    EXPECT_EQ(fx.page->selLength(), authors + 3);
+    EXPECT_EQ(fx.page.selLength(), authors + 3);
 
     fx.action("CopyAllSongTextToBuffer1")->trigger();
     data = QApplication::clipboard()->mimeData();
@@ -300,8 +343,8 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
     }
     EXPECT_EQ(data->text(), whole);
     EXPECT_TRUE(data->hasFormat(QStringLiteral("application/rtf")));
-    EXPECT_EQ(fx.page->selStart(), 0);
-    EXPECT_EQ(fx.page->selLength(), 0);
+    EXPECT_EQ(fx.page.selStart(), 0);
+    EXPECT_EQ(fx.page.selLength(), 0);
 }
 
 // The RTF of a page carries each character's font as the page holds it,
