@@ -22,6 +22,7 @@ test_packages=(
   xclip                               # the X clipboard
   libreoffice-writer-nogui pandoc     # independent RTF readers
   python3-xlib dbus-daemon python3-dbus python3-gi  # stand-in players: an X window and MPRIS
+  at-spi2-core gir1.2-atspi-2.0       # the accessibility bus and a reader of it
   dpkg-dev file desktop-file-utils appstream lintian  # the Debian package and its checks
 )
 

@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QTextOption>
 #include <memory>
 
 namespace cantrix {
@@ -13,6 +14,11 @@ namespace {
 void printOn(const QTextDocument& document, QPrinter& printer) {
     std::unique_ptr<QTextDocument> doc(document.clone());
     doc->setDocumentMargin(0);
+    // A sheet is as wide as it is, whatever the screen shows: long lines
+    // wrap at its edge (a page shown without wrapping would be cut there).
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc->setDefaultTextOption(option);
     // A paginated document is printed as it is laid out, scaled from the
     // screen's resolution to the printer's: lay it out on the printable area.
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());

@@ -9,7 +9,9 @@ namespace cantrix {
 
 // Printing through the system's print service (CUPS). The document is laid
 // out across the printable area of each sheet, with no margins of our own,
-// over as many sheets as it needs, as one job under `jobTitle`.
+// over as many sheets as it needs, as one job under `jobTitle`. Lines longer
+// than a sheet is wide wrap there, whether or not the document wraps them on
+// the screen.
 
 // Shows the print dialog first; false when the user cancels it.
 bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent);

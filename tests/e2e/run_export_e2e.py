@@ -70,13 +70,52 @@ def page_click_point(xs, main):
     return str(int(width * 0.7)), str(int(height * 0.4))
 
 
+def pdf_files(pdf_dir):
+    """The PDFs the printer has written so far, with their times."""
+    return {p: os.stat(p).st_mtime_ns for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))}
+
+
+def print_page(xs, main, pdf_dir, before, out_dir, shot="print-dialog.png"):
+    """Song menu, "&Print Song Text...", then the print dialog's Print; the
+    PDF the job became, or None."""
+    dialog = None
+    for _ in range(3):
+        xs.run("xdotool", "windowactivate", "--sync", main)
+        xs.run("xdotool", "key", "alt+s")
+        time.sleep(0.6)
+        xs.run("xdotool", "key", "p")
+        dialog = xs.wait_window("^Print", 8)
+        if dialog is not None:
+            break
+        xs.run("xdotool", "key", "Escape")
+    if not check(dialog is not None, "the print dialog opens"):
+        return None
+    xs.screenshot(os.path.join(out_dir, shot))
+    xs.run("xdotool", "windowactivate", "--sync", dialog)
+    xs.run("xdotool", "key", "Return")
+    pdf = None
+    deadline = time.time() + 60
+    while time.time() < deadline and pdf is None:
+        # cups-pdf names a file after the job, so a later job of the same
+        # title replaces an earlier one: a new file or a newer one.
+        new = [p for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))
+               if before.get(p) != os.stat(p).st_mtime_ns]
+        done = [p for p in new if os.path.getsize(p) > 0]
+        if done:
+            time.sleep(1.0)
+            pdf = sorted(done)[0]
+        time.sleep(0.3)
+    check(pdf is not None, "the job reaches the PDF printer")
+    return pdf
+
+
 def print_and_copy(xs, program_dir, out_dir):
     print("Print and copy", flush=True)
     records = songs(program_dir)
     longest = max(range(len(records)), key=lambda i: len(records[i]))
     record = records[longest]
     pdf_dir = ensure_printer()
-    before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
+    before = pdf_files(pdf_dir)
     with tempfile.TemporaryDirectory() as tmp:
         # The song text in 36 points, so that the song needs several sheets.
         home = prepared_home(xs, program_dir, tmp, line_8=b"LSN:%d" % longest,
@@ -88,47 +127,24 @@ def print_and_copy(xs, program_dir, out_dir):
             return
         xs.run("xdotool", "windowactivate", "--sync", main)
 
-        # Song menu, "&Print Song Text...", then the print dialog's Print.
-        dialog = None
-        for _ in range(3):
-            xs.run("xdotool", "windowactivate", "--sync", main)
-            xs.run("xdotool", "key", "alt+s")
-            time.sleep(0.6)
-            xs.run("xdotool", "key", "p")
-            dialog = xs.wait_window("^Print", 8)
-            if dialog is not None:
-                break
-            xs.run("xdotool", "key", "Escape")
-        if check(dialog is not None, "the print dialog opens"):
-            xs.screenshot(os.path.join(out_dir, "print-dialog.png"))
-            xs.run("xdotool", "windowactivate", "--sync", dialog)
-            xs.run("xdotool", "key", "Return")
-            pdf = None
-            deadline = time.time() + 60
-            while time.time() < deadline and pdf is None:
-                new = set(glob.glob(os.path.join(pdf_dir, "*.pdf"))) - before
-                done = [p for p in new if os.path.getsize(p) > 0]
-                if done:
-                    time.sleep(1.0)
-                    pdf = sorted(done)[0]
-                time.sleep(0.3)
-            if check(pdf is not None, "the job reaches the PDF printer"):
-                shutil.copy(pdf, os.path.join(out_dir, "printed.pdf"))
-                name = os.path.basename(pdf)
-                check(name.startswith("The_Cantrix_from_Tallowmere_Software"),
-                      f"the job carries its title ({name})")
-                info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-                check(f"Title:           ({JOB_TITLE})" in info or JOB_TITLE in info,
-                      "the PDF's title is the job title")
-                pages = int(next((l.split()[-1] for l in info.splitlines()
-                                  if l.startswith("Pages:")), "0"))
-                check(pages >= 2, f"the long song spans several sheets ({pages})")
-                text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True,
-                                      text=True).stdout
-                words = " ".join(text.split())
-                missing = [l for l in record if l.strip() and
-                           " ".join(l.decode("cp1252").split()) not in words]
-                check(not missing, f"every line of the song is printed (missing {missing[:3]})")
+        pdf = print_page(xs, main, pdf_dir, before, out_dir)
+        if pdf is not None:
+            shutil.copy(pdf, os.path.join(out_dir, "printed.pdf"))
+            name = os.path.basename(pdf)
+            check(name.startswith("The_Cantrix_from_Tallowmere_Software"),
+                  f"the job carries its title ({name})")
+            info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+            check(f"Title:           ({JOB_TITLE})" in info or JOB_TITLE in info,
+                  "the PDF's title is the job title")
+            pages = int(next((l.split()[-1] for l in info.splitlines()
+                              if l.startswith("Pages:")), "0"))
+            check(pages >= 2, f"the long song spans several sheets ({pages})")
+            text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True,
+                                  text=True).stdout
+            words = " ".join(text.split())
+            missing = [l for l in record if l.strip() and
+                       " ".join(l.decode("cp1252").split()) not in words]
+            check(not missing, f"every line of the song is printed (missing {missing[:3]})")
 
         # The page's pop-up: "C&opy All Song Text To Buffer".
         x, y = page_click_point(xs, main)
@@ -160,8 +176,61 @@ def print_and_copy(xs, program_dir, out_dir):
         close(xs, proc, main)
 
 
+def words_on_sheets(pdf):
+    """The words of a PDF with whether each lies wholly on its sheet:
+    (word, inside)."""
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True,
+                          text=True).stdout
+    words = []
+    width = None
+    for line in html.splitlines():
+        line = line.strip()
+        if line.startswith("<page "):
+            width = float(line.split('width="')[1].split('"')[0])
+        elif line.startswith("<word "):
+            values = {k: float(line.split(k + '="')[1].split('"')[0])
+                      for k in ("xMin", "xMax")}
+            text = line.split(">", 1)[1].rsplit("</word>", 1)[0]
+            words.append((text, width is not None and values["xMin"] >= 0 and
+                          values["xMax"] <= width))
+    return words
+
+
+def print_long_line_without_wrap(xs, program_dir, out_dir):
+    """With Word Wrap off, a line far wider than the sheet is printed whole,
+    wrapped at the sheet's edge."""
+    print("Print a long line with Word Wrap off", flush=True)
+    pdf_dir = ensure_printer()
+    before = pdf_files(pdf_dir)
+    # 3,000 characters of numbered words on one line.
+    long_words = ["w%04d" % i for i in range(520)]
+    long_line = " ".join(long_words).encode()
+    with tempfile.TemporaryDirectory() as tmp:
+        home = prepared_home(xs, program_dir, tmp, line_4=b"WW:F", line_8=b"LSN:0")
+        if home is None:
+            return
+        with open(os.path.join(home, "Texts.lrb"), "wb") as f:
+            f.write(b"\r\n".join([b"-", b"Long Line", b"Words: Someone", b"Album: STATIC",
+                                   long_line, b"The last line", b"-", b""]))
+        proc, main = start(xs, home)
+        if not check(main is not None, "the program starts with Word Wrap off"):
+            return
+        pdf = print_page(xs, main, pdf_dir, before, out_dir, "print-dialog-nowrap.png")
+        close(xs, proc, main)
+        if pdf is None:
+            return
+        shutil.copy(pdf, os.path.join(out_dir, "printed-nowrap.pdf"))
+        printed = words_on_sheets(pdf)
+        on_sheet = {w for w, inside in printed if inside}
+        missing = [w for w in long_words if w not in on_sheet]
+        check(len(long_line) >= 3000 and not missing,
+              f"every word of the long line is printed on the sheet "
+              f"({len(missing)} missing, first {missing[:3]})")
+        check("last" in on_sheet, "and the line after it too")
+
+
 def main():
-    return run_scenarios([print_and_copy], "print and copy")
+    return run_scenarios([print_and_copy, print_long_line_without_wrap], "print and copy")
 
 
 if __name__ == "__main__":

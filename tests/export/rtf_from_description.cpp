@@ -4,6 +4,8 @@
 //   C <ansi code page>
 //   P <align>
 //   R <face>|<charset>|<height>|<flags: b i u s>|<colour as decimal>|<text in hex>
+//   B <face>|<charset>|<height>|<flags>|<colour>   the paragraph's break font
+//   N                                               the paragraph ends without a break
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -40,31 +42,36 @@ int main() {
     cantrix::RtfDocument doc;
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line.size() < 2) {
+        if (line.empty()) {
             continue;
         }
-        const std::string rest = line.substr(2);
+        const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
         if (line[0] == 'C') {
             doc.ansiCodePage = std::stoi(rest);
         } else if (line[0] == 'P') {
-            doc.paragraphs.push_back({std::stoi(rest), {}});
-        } else if (line[0] == 'R' && !doc.paragraphs.empty()) {
+            doc.paragraphs.emplace_back().align = std::stoi(rest);
+        } else if ((line[0] == 'R' || line[0] == 'B') && !doc.paragraphs.empty()) {
             const std::vector<std::string> f = split(rest, '|');
-            if (f.size() != 6) {
+            if (f.size() != (line[0] == 'R' ? 6u : 5u)) {
                 std::cerr << "bad run line: " << line << '\n';
                 return 2;
             }
-            cantrix::RtfRun run;
-            run.font.name = f[0];
-            run.font.charset = std::stoi(f[1]);
-            run.font.height = std::stoi(f[2]);
-            run.font.bold = f[3].find('b') != std::string::npos;
-            run.font.italic = f[3].find('i') != std::string::npos;
-            run.font.underline = f[3].find('u') != std::string::npos;
-            run.font.strikeOut = f[3].find('s') != std::string::npos;
-            run.font.color = static_cast<cantrix::WinColor>(std::stoll(f[4]));
-            run.text = fromHex(f[5]);
-            doc.paragraphs.back().runs.push_back(run);
+            cantrix::WinFont font;
+            font.name = f[0];
+            font.charset = std::stoi(f[1]);
+            font.height = std::stoi(f[2]);
+            font.bold = f[3].find('b') != std::string::npos;
+            font.italic = f[3].find('i') != std::string::npos;
+            font.underline = f[3].find('u') != std::string::npos;
+            font.strikeOut = f[3].find('s') != std::string::npos;
+            font.color = static_cast<cantrix::WinColor>(std::stoll(f[4]));
+            if (line[0] == 'B') {
+                doc.paragraphs.back().breakFont = font;
+            } else {
+                doc.paragraphs.back().runs.push_back({fromHex(f[5]), font});
+            }
+        } else if (line[0] == 'N' && !doc.paragraphs.empty()) {
+            doc.paragraphs.back().endsWithBreak = false;
         }
     }
     std::cout << cantrix::WriteRtf(doc);

@@ -106,10 +106,15 @@ protected:
 
 TEST_F(MelodyDir, ReadsIndexFromProgramDirAndTestsTheRealFile) {
     EXPECT_EQ(FindMelodyFile(programDir(), "7) S").status, MelodyLookupStatus::IndexMissing);
-    write("MIDI.dat", "7)  Sub\\b.mid\r\n8)  none.mid\r\n");
+    write("MIDI.dat", "7)  Sub\\b.mid\r\n8)  none.mid\r\n4)  Sub\r\n5)  Sub\\\r\n");
     write("Sub/b.mid", "x");
     EXPECT_EQ(FindMelodyFile(programDir(), "7) S").status, MelodyLookupStatus::Found);
     EXPECT_EQ(FindMelodyFile(programDir(), "8) S").status, MelodyLookupStatus::CannotOpen);
+    // A folder opens for reading, but nothing can be read from it.
+    const MelodyLookup folder = FindMelodyFile(programDir(), "4) S");
+    EXPECT_EQ(folder.status, MelodyLookupStatus::CannotOpen);
+    EXPECT_EQ(folder.path, "Sub");
+    EXPECT_EQ(FindMelodyFile(programDir(), "5) S").status, MelodyLookupStatus::CannotOpen);
     EXPECT_EQ(FindMelodyFile(programDir(), "9) S").status, MelodyLookupStatus::NoMelody);
     EXPECT_EQ(ResolveMelodyPath(programDir(), "Sub\\b.mid"), programDir() + "Sub/b.mid");
     EXPECT_EQ(ResolveMelodyPath(programDir(), "/x/y.mid"), "/x/y.mid");

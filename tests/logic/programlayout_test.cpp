@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace cantrix {
@@ -52,6 +53,22 @@ TEST(ProgramLayout, DecidesWhereDataAndSettingsLive) {
     }
 }
 
+// A program directory whose settings file cannot be written keeps its data
+// there and its settings in the configuration folder, as installed.
+TEST(ProgramLayout, SettingsLeaveAProgramDirectoryThatCannotTakeThem) {
+    ProgramPaths p =
+        DecideProgramPaths("/opt/cantrix/", "../share/cantrix", false, "/home/u/.config", false);
+    EXPECT_EQ(p.layout, ProgramLayout::Folder);
+    EXPECT_EQ(p.dataDir, "/opt/cantrix/");
+    EXPECT_EQ(p.settingsDir, "/home/u/.config/cantrix/");
+    // With no home folder known they stay, and saving says it cannot.
+    p = DecideProgramPaths("/opt/cantrix/", "../share/cantrix", false, "", false);
+    EXPECT_EQ(p.settingsDir, "/opt/cantrix/");
+    // Installed, nothing changes.
+    p = DecideProgramPaths("/usr/bin/", "../share/cantrix", true, "/home/u/.config", false);
+    EXPECT_EQ(p.settingsDir, "/home/u/.config/cantrix/");
+}
+
 class ProgramLayoutOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,6 +109,68 @@ TEST_F(ProgramLayoutOnDisk, AMarkerThatIsAFolderOrAnEmptyDataPathDoesNotCount) {
               ProgramLayout::Folder);
     std::ofstream(root_ / "prefix/bin" / std::string(kInstalledMarkerName)) << "\n";
     EXPECT_EQ(FindProgramPaths(dir("prefix/bin"), "", dir("c")).layout, ProgramLayout::Folder);
+}
+
+// Permission bits without any write bit: read-only for root too.
+void MakeReadOnly(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
+
+void MakeWritable(const std::filesystem::path& path) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ProgramLayoutOnDisk, AProgramDirectoryThatCannotBeWrittenHandsItsSettingsOver) {
+    const std::string program = dir("prefix/bin");
+    const std::string config = dir("home/.config");
+    const std::filesystem::path own = root_ / "prefix/bin/Cantrix.dat";
+    const std::filesystem::path kept = root_ / "home/.config/cantrix/Cantrix.dat";
+
+    // A read-only settings file: copied over the first time.
+    std::ofstream(own, std::ios::binary) << "BWW:500\r\nfrom the program directory\r\n";
+    MakeReadOnly(own);
+    ProgramPaths p = FindProgramPaths(program, "../share/cantrix", config);
+    EXPECT_EQ(p.layout, ProgramLayout::Folder);
+    EXPECT_EQ(p.dataDir, program);
+    EXPECT_EQ(p.settingsDir, config + "cantrix/");
+    EXPECT_EQ(ReadAll(kept), "BWW:500\r\nfrom the program directory\r\n");
+    // Only the first time: the configuration folder's file is the one kept.
+    std::ofstream(kept, std::ios::binary) << "changed since";
+    p = FindProgramPaths(program, "../share/cantrix", config);
+    EXPECT_EQ(p.settingsDir, config + "cantrix/");
+    EXPECT_EQ(ReadAll(kept), "changed since");
+    MakeWritable(own);
+
+    // A writable one stays where it is.
+    p = FindProgramPaths(program, "../share/cantrix", dir("other/.config"));
+    EXPECT_EQ(p.settingsDir, program);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "other")) << "nothing is made there";
+
+    // A folder that cannot be written, with no settings file in it.
+    std::filesystem::remove(own);
+    std::filesystem::remove(kept);
+    MakeReadOnly(root_ / "prefix/bin");
+    p = FindProgramPaths(program, "../share/cantrix", config);
+    EXPECT_EQ(p.settingsDir, config + "cantrix/");
+    EXPECT_TRUE(std::filesystem::is_directory(p.settingsDir));
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "nothing to hand over";
+
+    // Nor can the configuration folder: the settings stay, and saving them
+    // says it cannot.
+    MakeReadOnly(root_ / "home/.config/cantrix");
+    p = FindProgramPaths(program, "../share/cantrix", config);
+    EXPECT_EQ(p.settingsDir, program);
+    MakeWritable(root_ / "home/.config/cantrix");
+    MakeWritable(root_ / "prefix/bin");
 }
 
 }  // namespace

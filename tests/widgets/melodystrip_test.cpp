@@ -43,14 +43,16 @@ std::string ShortMelody() {
 }
 
 // The bundled data with the melody index and some melodies; song 1 has the
-// two-second melody, song 3's file is missing, song 4 has none.
+// two-second melody, song 3's file is missing, song 4 has none and song 5's
+// line names a folder.
 void WriteMelodies(const test::ProgramDir& dir) {
     QDir().mkpath(dir.file(QStringLiteral("MIDI/Live")));
     dir.write(QStringLiteral("MIDI/short.mid"), ShortMelody());
     QFile::copy(QStringLiteral(CANTRIX_SOURCE_DIR "/data/MIDI/002.mid"),
                 dir.file(QStringLiteral("MIDI/Live/002.mid")));
     dir.write(QStringLiteral("MIDI.dat"),
-              "3)  MIDI\\gone.mid\r\n2)  MIDI\\Live\\002.mid\r\n1)  MIDI\\short.mid\r\n");
+              "3)  MIDI\\gone.mid\r\n2)  MIDI\\Live\\002.mid\r\n1)  MIDI\\short.mid\r\n"
+              "5)  MIDI\\Live\r\n");
 }
 
 // The whole program on those melodies, for what only it shows.
@@ -146,6 +148,10 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
     const QString gone = m.entry(1) + QStringLiteral(" MIDI\\gone.mid ") + m.entry(2);
     EXPECT_EQ(play(3), (QStringList{gone, m.entry(3)}));
     EXPECT_EQ(play(4), QStringList{m.entry(3)});
+    // A folder cannot be played: the same two messages, and no box of the
+    // player's own.
+    EXPECT_EQ(play(5),
+              (QStringList{m.entry(1) + QStringLiteral(" MIDI\\Live ") + m.entry(2), m.entry(3)}));
     EXPECT_EQ(s.strip.player().mode(), Mode::NotReady);
 
     // Listed by albums: a song entry finds its song's melody, a header none.
@@ -301,6 +307,14 @@ TEST(MelodyStrip, SaveMelodyAsCopiesAfterTheQuestions) {
     EXPECT_EQ(
         answers.texts,
         (QStringList{m.entry(1) + QStringLiteral(" MIDI\\gone.mid ") + m.entry(4), m.entry(5)}));
+    // So does a line that names a folder, and nothing is written.
+    s.browser.setSelectedRow(4);
+    answers.texts.clear();
+    answers.thenChooseFile(out.file(QStringLiteral("folder.mid")));
+    s.strip.Save1Click();
+    EXPECT_EQ(answers.texts,
+              (QStringList{m.entry(1) + QStringLiteral(" MIDI\\Live ") + m.entry(4), m.entry(5)}));
+    EXPECT_FALSE(QFile::exists(out.file(QStringLiteral("folder.mid"))));
 }
 
 TEST(MelodyStrip, CancelledOrFailedCopyLeavesTheTargetAlone) {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include "../support/smallfs.h"
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
@@ -313,6 +314,44 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
     }
 }
 
+// The disk fills up while a song is saved over an older file: the old file is
+// kept as it was, no temporary is left beside it, and the box says why.
+TEST(SongExport, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
+    test::SmallFilesystem disk(16 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    Export fx;
+    // A page far larger than the disk: the song's text, many times over.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(fx.page.line(3 + i % std::max(1, fx.page.lineCount() - 3)));
+    }
+    fx.browser.showPage(SongPage(std::move(lines), {}, kAlignCentre));
+    const QString path = QFile::decodeName(QByteArray::fromStdString(disk.file("song.rtf")));
+    const std::string old(5000, 'o');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old.data(), static_cast<qint64>(old.size()));
+    }
+    for (const char* item : {"Savesongas", "SaveSongAs1"}) {
+        test::ModalAnswerer answers;
+        answers.thenChooseFile(path);
+        answers.thenPress(QMessageBox::Yes);
+        answers.thenPress(QMessageBox::Ok);
+        fx.action(item)->trigger();
+        ASSERT_EQ(answers.kinds.size(), 3) << item;
+        EXPECT_EQ(answers.kinds[2], QStringLiteral("error"));
+        EXPECT_TRUE(answers.texts.value(1).contains(QStringLiteral("No space left on device")))
+            << answers.texts.value(1).toStdString();
+        EXPECT_EQ(fx.read(path), old);
+        EXPECT_EQ(QDir(QFile::decodeName(QByteArray::fromStdString(disk.path())))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("song.rtf")});
+    }
+}
+
 TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
     Export fx;
     QAction* copy = fx.action("Copy1");
@@ -361,8 +400,12 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     cyrillic.name = "Times New Roman";
     cyrillic.charset = kRussianCharset;
     cyrillic.italic = true;
+    // The empty last line in 20 points: its break holds the size.
+    WinFont tall;
+    tall.name = "Arial";
+    tall.height = -27;
     m.browser.showPage(SongPage({"Title", "\xcf\xf0\xe8\xe7\xf0\xe0\xea", ""},  // Cyrillic in 1251
-                                {{0, 3, red}, {7, 7, cyrillic}}, kAlignRight));
+                                {{0, 3, red}, {7, 7, cyrillic}, {16, 2, tall}}, kAlignRight));
     const SongPage& page = m.browser.page();
 
     const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
@@ -379,11 +422,28 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     EXPECT_EQ(doc.paragraphs[1].runs[0].font.charset, kRussianCharset);
     EXPECT_TRUE(doc.paragraphs[1].runs[0].font.italic);
     EXPECT_TRUE(doc.paragraphs[2].runs.empty());
-    // Part of a line: its own bytes only.
+    // Every line ends with its break; an empty line's break carries the font
+    // that gives the line its height on the page.
+    for (const RtfParagraph& p : doc.paragraphs) {
+        EXPECT_TRUE(p.endsWithBreak);
+        ASSERT_TRUE(p.breakFont.has_value());
+    }
+    EXPECT_EQ(doc.paragraphs[2].breakFont->height, -27);
+    // Part of a line: its own bytes only, and the break only where the range
+    // takes it.
     const RtfDocument part = exporter.rtfOfRange(2, 9);
     ASSERT_EQ(part.paragraphs.size(), 2u);
     EXPECT_EQ(part.paragraphs[0].runs[0].text, "t");
+    EXPECT_TRUE(part.paragraphs[0].endsWithBreak);
     EXPECT_EQ(part.paragraphs[1].runs[0].text, "\xcf\xf0");
+    EXPECT_FALSE(part.paragraphs[1].endsWithBreak);
+    const RtfDocument piece = exporter.rtfOfRange(1, 4);
+    ASSERT_EQ(piece.paragraphs.size(), 1u);
+    EXPECT_EQ(piece.paragraphs[0].runs[0].text, "it");
+    EXPECT_FALSE(piece.paragraphs[0].endsWithBreak);
+    const std::string pieceRtf = WriteRtf(piece);
+    EXPECT_EQ(pieceRtf.find("\\par}"), std::string::npos) << pieceRtf;
+    EXPECT_EQ(pieceRtf.find("\\par\r"), std::string::npos) << pieceRtf;
     const QString text = exporter.plainTextOfRange(2, 9);
     EXPECT_EQ(text, QStringLiteral("tle\n\u041f\u0440"));
 }

@@ -304,5 +304,54 @@ TEST(SongListView, ScreenReadersReadTheSelectedEntry) {
     EXPECT_EQ(reader->text(QAccessible::Value), QStringLiteral("Два"));
 }
 
+// Each row is a list item of its own, made when a screen reader asks for it:
+// its entry as shown, its index, whether it is selected and focused, and
+// where it is on the screen.
+TEST(SongListView, ScreenReadersReadEveryRow) {
+    ShownList s(kPageRows * 3);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&s.list);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->childCount(), kPageRows * 3);
+    EXPECT_EQ(reader->child(-1), nullptr);
+    EXPECT_EQ(reader->child(kPageRows * 3), nullptr);
+    for (int row : {0, 1, kPageRows * 3 - 1}) {
+        QAccessibleInterface* item = reader->child(row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name),
+                  QString::fromStdString("Song " + std::to_string(row)));
+        EXPECT_EQ(item->parent(), reader);
+        EXPECT_EQ(reader->indexOfChild(item), row);
+        EXPECT_EQ(reader->child(row), item) << "asked again, the same row";
+        EXPECT_TRUE(item->state().selectable);
+        EXPECT_FALSE(item->state().selected);
+    }
+    // A shown row is where the list draws it; a row scrolled away is off the
+    // screen.
+    QAccessibleInterface* second = reader->child(1);
+    const QRect drawn = s.list.rowRect(1);
+    EXPECT_EQ(second->rect(), QRect(s.list.viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    EXPECT_EQ(reader->childAt(second->rect().center().x(), second->rect().center().y()), second);
+    EXPECT_TRUE(reader->child(kPageRows * 2)->state().offscreen);
+    EXPECT_FALSE(second->state().offscreen);
+
+    s.list.setFocus();
+    QTest::keyClick(&s.list, Qt::Key_Down);
+    QTest::keyClick(&s.list, Qt::Key_Down);
+    EXPECT_TRUE(second->state().selected);
+    EXPECT_EQ(second->state().focused, s.list.hasFocus());
+    EXPECT_FALSE(reader->child(0)->state().selected);
+    if (s.list.hasFocus()) {
+        EXPECT_EQ(reader->focusChild(), second);
+    }
+
+    // New rows: the reader learns their names and number.
+    s.list.setItems(std::vector<std::string>{"Album: X", "   Y"});
+    ASSERT_EQ(reader->childCount(), 2);
+    EXPECT_EQ(reader->child(0)->text(QAccessible::Name), QStringLiteral("Album: X"));
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("   Y"));
+    EXPECT_FALSE(reader->child(1)->state().selected);
+}
+
 }  // namespace
 }  // namespace cantrix

@@ -110,10 +110,22 @@ std::string WriteRtf(const RtfDocument& document) {
         }
         return static_cast<int>(it - colors.begin()) + 1;
     };
+    // The font a paragraph's break is written in; none for a paragraph
+    // without runs and without a font of its own.
+    auto breakFontOf = [](const RtfParagraph& p) -> const WinFont* {
+        if (p.breakFont) {
+            return &*p.breakFont;
+        }
+        return p.runs.empty() ? nullptr : &p.runs.back().font;
+    };
     for (const RtfParagraph& p : document.paragraphs) {
         for (const RtfRun& r : p.runs) {
             fontIndex(r.font);
             colorIndex(r.font.color);
+        }
+        if (const WinFont* f = breakFontOf(p); f != nullptr && p.endsWithBreak) {
+            fontIndex(*f);
+            colorIndex(f->color);
         }
     }
     if (fonts.empty()) {
@@ -135,30 +147,43 @@ std::string WriteRtf(const RtfDocument& document) {
                "\\blue" + std::to_string((v >> 16) & 0xFFu) + ';';
     }
     out += "}\r\n\\uc1";
+    // The character formatting of a run (or a break), without its text.
+    auto formatting = [&](const WinFont& f) {
+        std::string fmt = "\\f" + std::to_string(fontIndex(f)) + "\\fs" +
+                          std::to_string(halfPoints(f)) + "\\cf" +
+                          std::to_string(colorIndex(f.color));
+        if (f.bold) {
+            fmt += "\\b";
+        }
+        if (f.italic) {
+            fmt += "\\i";
+        }
+        if (f.underline) {
+            fmt += "\\ul";
+        }
+        if (f.strikeOut) {
+            fmt += "\\strike";
+        }
+        return fmt;
+    };
     for (const RtfParagraph& p : document.paragraphs) {
         out += "\\pard";
         out += p.align == 1 ? "\\qc" : p.align == 2 ? "\\qr" : "\\ql";
         for (const RtfRun& r : p.runs) {
-            const WinFont& f = r.font;
-            out += "{\\f" + std::to_string(fontIndex(f)) + "\\fs" + std::to_string(halfPoints(f)) +
-                   "\\cf" + std::to_string(colorIndex(f.color));
-            if (f.bold) {
-                out += "\\b";
-            }
-            if (f.italic) {
-                out += "\\i";
-            }
-            if (f.underline) {
-                out += "\\ul";
-            }
-            if (f.strikeOut) {
-                out += "\\strike";
-            }
-            out += ' ';
+            out += '{' + formatting(r.font) + ' ';
             appendEscaped(out, r.text);
             out += '}';
         }
-        out += "\\par\r\n";
+        if (!p.endsWithBreak) {
+            continue;
+        }
+        // The break in its own font: a reader gives an empty line the height
+        // of its break, not of its own default size.
+        if (const WinFont* f = breakFontOf(p)) {
+            out += '{' + formatting(*f) + "\\par}\r\n";
+        } else {
+            out += "\\par\r\n";
+        }
     }
     out += "}\r\n";
     return out;

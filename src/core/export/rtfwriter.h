@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct RtfRun {
 struct RtfParagraph {
     int align = 0;  // 0 left, 1 centre, 2 right
     std::vector<RtfRun> runs;
+    // False for a piece of a line copied without its line break: the
+    // document then ends without a paragraph break (only the last paragraph
+    // can be such a piece).
+    bool endsWithBreak = true;
+    // The font of the line break, which gives an empty line its height;
+    // without it the break takes the font of the last run.
+    std::optional<WinFont> breakFont;
 };
 
 struct RtfDocument {

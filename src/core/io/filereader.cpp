@@ -69,4 +69,14 @@ long long FileReader::regularFileSize() const {
     return static_cast<long long>(st.st_size);
 }
 
+bool FileReader::isDirectory() const {
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool OpensForReading(const std::string& path) {
+    const FileReader file(path);
+    return file.isOpen() && !file.isDirectory();
+}
+
 }  // namespace cantrix

@@ -27,6 +27,9 @@ public:
 
     // The size of a regular file; -1 for anything else or when unknown.
     long long regularFileSize() const;
+    // Whether what opened is a folder: it opens for reading, but every read
+    // of it fails (EISDIR).
+    bool isDirectory() const;
 
     // Reads up to `size` bytes into `into`. Returns how many came (0 at the
     // end of the file), or -1 when the read failed (then `error()` tells).
@@ -38,5 +41,9 @@ private:
     int fd_ = -1;
     int error_ = 0;
 };
+
+// Whether `path` opens for reading as something that can be read: a folder
+// does not count. Opens it and closes it again at once.
+bool OpensForReading(const std::string& path);
 
 }  // namespace cantrix

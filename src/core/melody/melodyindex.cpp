@@ -1,8 +1,6 @@
 #include "core/melody/melodyindex.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "core/io/filereader.h"
 #include "core/io/linereader.h"
 
 namespace cantrix {
@@ -44,12 +42,7 @@ std::string ResolveMelodyPath(const std::string& programDir, const std::string& 
 }
 
 bool CanOpenForReading(const std::string& resolvedPath) {
-    const int fd = ::open(resolvedPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+    return OpensForReading(resolvedPath);
 }
 
 namespace {

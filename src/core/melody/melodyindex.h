@@ -43,7 +43,8 @@ struct MelodyLookup {
 // `programDir` (which ends with '/'), and '\' separates folders.
 std::string ResolveMelodyPath(const std::string& programDir, const std::string& path);
 
-// Tells whether the file at a resolved path can be opened for reading.
+// Tells whether the file at a resolved path can be opened for reading; a
+// folder cannot be read, so it cannot.
 using CanOpenFile = std::function<bool(const std::string& resolvedPath)>;
 bool CanOpenForReading(const std::string& resolvedPath);
 

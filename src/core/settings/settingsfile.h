@@ -22,8 +22,8 @@ struct SettingsSnapshot {
     WindowState state = WindowState::Normal;
     int splitterPosition = 0;
     bool wordWrap = true;
-    int textAlign =
-        kDefaultTextAlign;  // 0 left, 1 centre, 2 right; any other value is written as centre
+    // 0 left, 1 centre, 2 right; any other value is written as centre
+    int textAlign = kDefaultTextAlign;
     int splashSeconds = kDefaultSplashSeconds;
     bool sortByNames = true;
     int selectedRow = -1;
@@ -50,6 +50,9 @@ void WriteFontSetting(const WinFont& font, std::string& out);
 // read-only for every user, root included. The old file's permission bits are
 // kept; a new file gets 0666 & ~umask.
 bool SaveSettingsFile(const std::string& path, std::string_view bytes);
+// Whether SaveSettingsFile may write `path` at all: its folder can be written
+// and the file, if there is one, too (by the rule above).
+bool CanSaveSettingsFile(const std::string& path);
 
 inline constexpr int kMaxBookmarks = 100;
 // The smallest outer size of the main window that the file keeps (and the

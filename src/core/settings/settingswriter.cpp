@@ -1,13 +1,12 @@
 // Writing the settings file: its lines, and saving them so that a crash
 // never leaves the file half written.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 
+#include "core/io/filewriter.h"
 #include "core/settings/settingsfile.h"
 
 namespace cantrix {
@@ -136,88 +135,35 @@ bool MayWrite(const std::string& path, mode_t mode, int accessMode) {
     return (mode & kAnyWriteBit) != 0 && ::access(path.c_str(), accessMode) == 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    if (slash == 0) {
-        return "/";
-    }
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    // Some file systems cannot sync a directory; the rename is then as
-    // durable as they make it.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
-bool SaveSettingsFile(const std::string& path, std::string_view bytes) {
+bool CanSaveSettingsFile(const std::string& path) {
     if (path.empty() || path.back() == '/') {
         return false;
     }
-    const std::string dir = DirectoryOf(path);
+    const std::string dir = FolderOf(path);
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         !MayWrite(dir, st.st_mode, W_OK | X_OK)) {
         return false;
     }
-    std::optional<mode_t> keepMode;
     if (::stat(path.c_str(), &st) == 0) {
         if (!MayWrite(path, st.st_mode, W_OK)) {
             return false;
         }
-        keepMode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return false;
     }
+    return true;
+}
 
-    // A temporary left by an interrupted save is replaced, never written
-    // through (it might be a link or carry other permissions).
-    const std::string temp = path + ".tmp";
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+bool SaveSettingsFile(const std::string& path, std::string_view bytes) {
+    if (!CanSaveSettingsFile(path)) {
         return false;
     }
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok =
-        (!keepMode || ::fchmod(fd, *keepMode) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) {
-        ok = false;
-    }
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The new file is in place from here on; a failed directory sync still
-    // reports the save as failed, since it may not survive a power cut.
-    return SyncDirectory(dir);
+    // A failed sync of the folder after the new file took its place still
+    // counts as a failure: the file may not survive a power cut.
+    return WriteWholeFile(path, bytes, TemporaryName::Fixed) == 0;
 }
 
 }  // namespace cantrix

@@ -21,6 +21,8 @@ inline constexpr std::string_view kInstalledMarkerName = "installed-layout";
 
 // The settings file's folder below the user's configuration folder.
 inline constexpr std::string_view kSettingsFolderName = "cantrix";
+// The settings file's name.
+inline constexpr std::string_view kSettingsFile = "Cantrix.dat";
 
 struct ProgramPaths {
     ProgramLayout layout = ProgramLayout::Folder;
@@ -38,15 +40,24 @@ std::string InstalledDataDir(std::string_view exeDir, std::string_view dataFromE
 
 // The one rule: with the marker found in the shared data folder the program
 // is installed and keeps its settings in `configHome`/cantrix/; otherwise
-// everything stays in the executable's own directory. An empty `configHome`
-// (no home folder known) leaves the settings beside the data, where saving
-// then reports that it cannot write.
+// everything stays in the executable's own directory, unless the settings
+// file cannot be written there (`programDirWritable` false: a copy unpacked
+// into a folder of another user's, say), when the settings go to
+// `configHome`/cantrix/ as installed. An empty `configHome` (no home folder
+// known) leaves the settings beside the data, where saving then reports that
+// it cannot write.
 ProgramPaths DecideProgramPaths(std::string_view exeDir, std::string_view dataFromExe,
-                                bool markerFound, std::string_view configHome);
+                                bool markerFound, std::string_view configHome,
+                                bool programDirWritable = true);
 
-// Looks for the marker on disk, applies the rule and, when installed, creates
-// the settings folder if it is missing (a failure shows later, when the
-// settings file cannot be written).
+// Looks on disk for the marker and whether the settings file can be written
+// in the executable's directory, applies the rule and, when the settings live
+// in the configuration folder, creates that folder if it is missing (a
+// failure shows later, when the settings file cannot be written). A program
+// directory whose settings move there hands its own settings file over the
+// first time: it is copied to the configuration folder when none is there
+// yet. When the configuration folder cannot take the settings file either,
+// it stays in the program directory (where saving it then fails).
 ProgramPaths FindProgramPaths(std::string_view exeDir, std::string_view dataFromExe,
                               std::string_view configHome);
 

@@ -1,12 +1,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <cstdio>
+#include <string>
 
 #include "core/settings/winfont.h"
 #include "core/shell/programlayout.h"
+#include "gui/app/comeforward.h"
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
 #include "platform/qtfont.h"
+#include "platform/singleinstance.h"
 
 #ifndef CANTRIX_DATA_FROM_BIN
 // The installed data folder relative to the installed executable's folder.
@@ -39,8 +43,22 @@ int main(int argc, char* argv[]) {
         QFile::encodeName(QApplication::applicationDirPath()).toStdString(), CANTRIX_DATA_FROM_BIN,
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
             .toStdString());
+    // One running copy per settings file: a second start brings the first
+    // forward and ends without touching the file, so that neither copy
+    // writes over what the other kept.
+    cantrix::SingleInstance instance(paths.settingsDir + std::string(cantrix::kSettingsFile));
+    if (instance.role() == cantrix::SingleInstance::Role::HandedOver) {
+        return 0;
+    }
+    if (instance.role() == cantrix::SingleInstance::Role::Unanswered) {
+        std::fputs("The Cantrix already runs for this settings file but does not answer.\n",
+                   stderr);
+        return 1;
+    }
     cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir);
     cantrix::TCantrixWin& main = windows.main();
+    QObject::connect(&instance, &cantrix::SingleInstance::comeForward, &main,
+                     [&main] { cantrix::BringForward(main); });
     QObject::connect(&main, &cantrix::TCantrixWin::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // A settings file that cannot be written ends the program before it runs.

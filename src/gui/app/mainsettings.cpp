@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/settings/settingsfile.h"
+#include "core/shell/programlayout.h"
 #include "gui/app/cantrixwin.h"
 #include "gui/companions/bookmarks.h"
 #include "gui/library/songbrowser.h"
@@ -14,7 +15,7 @@ namespace cantrix {
 
 namespace {
 
-constexpr const char* kSettingsFileName = "Cantrix.dat";
+const std::string kSettingsFileName(kSettingsFile);
 
 }  // namespace
 
@@ -64,7 +65,7 @@ public:
         ShowPlainMessage(&w_, QStringLiteral("Line %1 of the settings file %2 is longer than %3 "
                                              "bytes; it was not read.")
                                   .arg(line)
-                                  .arg(QLatin1String(kSettingsFileName))
+                                  .arg(QString::fromStdString(kSettingsFileName))
                                   .arg(kMaxSettingsLineBytes));
     }
     bool resetSettings() override { return w_.ResetSettings(); }

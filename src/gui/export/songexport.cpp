@@ -119,18 +119,31 @@ RtfDocument SongExport::rtfOfRange(int from, int to) const {
         if (end <= from || start >= to) {
             continue;
         }
-        RtfParagraph paragraph;
-        paragraph.align = p.align();
         const int a = std::max(from, start) - start;
         const int b = std::min(to, start + static_cast<int>(line.size())) - start;
-        const WinFont* last = nullptr;
+        // The break belongs to the range when its CR does.
+        const int lineEnd = start + static_cast<int>(line.size());
+        const bool takesBreak = from <= lineEnd && lineEnd < to;
+        if (a >= b && !takesBreak) {
+            continue;
+        }
+        RtfParagraph paragraph;
+        paragraph.align = p.align();
+        const WinFont* last = nullptr;  // the page's font of the last run
         for (int off = a; off < b; ++off) {
             const WinFont& font = p.fontAt(start + off);
             if (last != &font) {
-                paragraph.runs.push_back({std::string(), resolvedForRtf(font)});
+                const WinFont resolved = resolvedForRtf(font);
+                if (paragraph.runs.empty() || !(paragraph.runs.back().font == resolved)) {
+                    paragraph.runs.push_back({std::string(), resolved});
+                }
                 last = &font;
             }
             paragraph.runs.back().text += line[static_cast<std::size_t>(off)];
+        }
+        paragraph.endsWithBreak = takesBreak;
+        if (takesBreak) {
+            paragraph.breakFont = resolvedForRtf(p.fontAt(lineEnd));
         }
         doc.paragraphs.push_back(std::move(paragraph));
     }

@@ -21,6 +21,7 @@ std::optional<std::string> QtLanguageRecovery::chooseLanguageFile() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     KeepOverStayOnTopWindows(&dialog);
+    CentreWhileOwnerHidden(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

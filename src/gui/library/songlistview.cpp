@@ -8,11 +8,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <unordered_map>
 
 #include "core/library/search.h"
 #include "platform/codepage.h"
@@ -40,11 +43,81 @@ QString SongListModel::text(int row) const {
 
 namespace {
 
+// Rows a screen reader has asked for keep an interface (and an id on the
+// accessibility bus) until this many others have been asked for after them:
+// the list itself keeps nothing per row, whatever its length.
+constexpr std::size_t kRowInterfaceCache = 1024;
+
+// One row as a screen reader sees it: a list item whose name is the entry as
+// the list shows it. It holds only its row number and reads the list each
+// time it is asked.
+class SongListRowAccessible : public QAccessibleInterface {
+public:
+    SongListRowAccessible(SongListView* list, int row) : list_(list), row_(row) {}
+
+    int row() const { return row_; }
+    const SongListView* list() const { return list_; }
+
+    bool isValid() const override { return list_ != nullptr && row_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        const QAccessibleInterface* owner = parent();
+        return owner != nullptr ? owner->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return list_ != nullptr ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value)) {
+            return {};
+        }
+        return list_->model().text(row_);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) {
+            return {};
+        }
+        const QWidget* viewport = list_->viewport();
+        const QRect r = list_->rowRect(row_).intersected(viewport->rect());
+        return r.isEmpty() ? QRect() : QRect(viewport->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = row_ == list_->selectedRow();
+        s.focused = s.selected && list_->hasFocus();
+        s.disabled = !list_->isEnabled();
+        s.offscreen =
+            !list_->isVisible() || !list_->rowRect(row_).intersects(list_->viewport()->rect());
+        return s;
+    }
+
+private:
+    QPointer<SongListView> list_;
+    const int row_;
+};
+
 // What a screen reader learns of the list: a list whose value (and name,
-// unless it has one of its own) is the selected entry.
+// unless it has one of its own) is the selected entry, with one list item
+// per row. The rows' interfaces are made when asked for and only the last
+// ones asked for are kept.
 class SongListAccessible : public QAccessibleWidget {
 public:
     explicit SongListAccessible(SongListView* list) : QAccessibleWidget(list, QAccessible::List) {}
+    ~SongListAccessible() override { forgetRows(); }
+    SongListAccessible(const SongListAccessible&) = delete;
+    SongListAccessible& operator=(const SongListAccessible&) = delete;
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) {
@@ -57,11 +130,63 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-private:
-    QString selectedText() const {
-        const auto* list = static_cast<const SongListView*>(widget());
-        return list->model().text(list->selectedRow());
+    int childCount() const override { return list()->count(); }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= list()->count()) {
+            return nullptr;
+        }
+        if (const auto found = rowIds_.find(index); found != rowIds_.end()) {
+            return QAccessible::accessibleInterface(found->second);
+        }
+        if (rowIds_.size() >= kRowInterfaceCache) {
+            const int oldest = madeOrder_.front();
+            madeOrder_.pop_front();
+            QAccessible::deleteAccessibleInterface(rowIds_.at(oldest));
+            rowIds_.erase(oldest);
+        }
+        auto* row = new SongListRowAccessible(list(), index);
+        rowIds_.emplace(index, QAccessible::registerAccessibleInterface(row));
+        madeOrder_.push_back(index);
+        return row;
     }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || child->role() != QAccessible::ListItem) {
+            return -1;
+        }
+        const auto* row = static_cast<const SongListRowAccessible*>(child);
+        return row->list() == list() && row->isValid() ? row->row() : -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QWidget* viewport = list()->viewport();
+        const QPoint local = viewport->mapFromGlobal(QPoint(x, y));
+        if (!viewport->rect().contains(local)) {
+            return nullptr;
+        }
+        return child(list()->rowAt(local.y()));
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        return list()->hasFocus() ? child(list()->selectedRow()) : nullptr;
+    }
+
+    // The rows changed: every row interface made so far goes.
+    void forgetRows() {
+        for (const auto& [row, id] : rowIds_) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+        rowIds_.clear();
+        madeOrder_.clear();
+    }
+
+private:
+    SongListView* list() const { return static_cast<SongListView*>(widget()); }
+    QString selectedText() const { return list()->model().text(list()->selectedRow()); }
+
+    mutable std::unordered_map<int, QAccessible::Id> rowIds_;  // the rows' interfaces kept
+    mutable std::deque<int> madeOrder_;                        // their rows, oldest first
 };
 
 QAccessibleInterface* songListAccessible(const QString& className, QObject* object) {
@@ -70,6 +195,14 @@ QAccessibleInterface* songListAccessible(const QString& className, QObject* obje
         return new SongListAccessible(static_cast<SongListView*>(object));
     }
     return nullptr;
+}
+
+// The list's interface when a screen reader listens; null otherwise.
+SongListAccessible* listeningAccessible(SongListView* list) {
+    if (!QAccessible::isActive()) {
+        return nullptr;
+    }
+    return dynamic_cast<SongListAccessible*>(QAccessible::queryAccessibleInterface(list));
 }
 
 // Left of every row's text, as the list box of the original platform.
@@ -98,7 +231,10 @@ SongListView::SongListView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void SongListView::setItems(SongListEntries items) {
     model_.setItems(std::move(items));
-    const bool hadSelection = selected_ >= 0;
+    if (SongListAccessible* reader = listeningAccessible(this)) {
+        reader->forgetRows();
+    }
+    const int old = selected_;
     selected_ = -1;
     dragging_ = false;
     autoScroll_.stop();
@@ -107,8 +243,8 @@ void SongListView::setItems(SongListEntries items) {
     verticalScrollBar()->setValue(0);
     top_ = 0;
     viewport()->update();
-    if (hadSelection) {
-        selectionMoved();
+    if (old >= 0) {
+        selectionMoved(old);
     }
 }
 
@@ -123,7 +259,7 @@ void SongListView::setSelectedRow(int row) {
         const int old = selected_;
         selected_ = -1;
         repaintRow(old);
-        selectionMoved();
+        selectionMoved(old);
     }
 }
 
@@ -200,20 +336,40 @@ bool SongListView::select(int row) {
     selected_ = row;
     repaintRow(old);
     repaintRow(row);
-    selectionMoved();
+    selectionMoved(old);
     return true;
 }
 
-void SongListView::selectionMoved() {
+void SongListView::selectionMoved(int old) {
     if (!QAccessible::isActive()) {
         return;  // no screen reader listens
     }
     QAccessibleEvent named(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
-    if (hasFocus()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+    // The row that lost the selection, then the one that has it.
+    if (old >= 0 && old < count()) {
+        QAccessibleEvent left(this, QAccessible::SelectionRemove);
+        left.setChild(old);
+        QAccessible::updateAccessibility(&left);
     }
+    if (selected_ >= 0) {
+        QAccessibleEvent chosen(this, QAccessible::Selection);
+        chosen.setChild(selected_);
+        QAccessible::updateAccessibility(&chosen);
+    }
+    announceFocus();
+}
+
+void SongListView::announceFocus() {
+    if (!QAccessible::isActive() || !hasFocus()) {
+        return;
+    }
+    // The focus is on the selected row; with none, on the list.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    if (selected_ >= 0) {
+        focus.setChild(selected_);
+    }
+    QAccessible::updateAccessibility(&focus);
 }
 
 void SongListView::repaintRow(int row) {
@@ -285,6 +441,9 @@ void SongListView::changeEvent(QEvent* event) {
 void SongListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     repaintRow(selected_);
+    // The widget announces its own focus once this returns; the row's comes
+    // after it, so that a screen reader ends on the row.
+    QMetaObject::invokeMethod(this, &SongListView::announceFocus, Qt::QueuedConnection);
 }
 
 void SongListView::focusOutEvent(QFocusEvent* event) {

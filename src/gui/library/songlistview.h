@@ -113,7 +113,10 @@ private:
     void scrollToRow(int row);
     // Selects `row` (in the list) and shows it; true when the selection moved.
     bool select(int row);
-    void selectionMoved();
+    // Tells a screen reader that the selection moved from `old` (-1: none).
+    void selectionMoved(int old);
+    // Tells a screen reader where the focus is: on the selected row.
+    void announceFocus();
     void repaintRow(int row);
     // The first row from `from` on (wrapping) that begins with `text`,
     // letter case aside; -1 when none.

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 #include <cstring>
 
 namespace cantrix {
@@ -14,10 +17,47 @@ QString forDisplay(QString text) {
     return text;
 }
 
+// Whether `dialog` opens before its window is on the screen.
+bool ownerHidden(const QWidget* dialog) {
+    const QWidget* owner =
+        dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    return owner == nullptr || !owner->isVisible();
+}
+
+// Moves a window of `size` (its frame unknown yet) to the middle of the
+// screen of its owner, where the program's windows open.
+void centreOnScreen(QWidget* dialog, QSize size) {
+    const QWidget* owner =
+        dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    dialog->move(std::max(area.left(), area.left() + (area.width() - size.width()) / 2),
+                 std::max(area.top(), area.top() + (area.height() - size.height()) / 2));
+}
+
+// A box opens over the middle of its window; before that window is on the
+// screen, in the middle of the screen (see CentreWhileOwnerHidden). A box
+// knows its size only once it is shown.
+class ProgramMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous() && ownerHidden(this)) {
+            centreOnScreen(this, size());
+        }
+    }
+};
+
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& text,
         QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QString::fromLatin1(kApplicationTitle), forDisplay(text), buttons,
-                    parent);
+    ProgramMessageBox box(icon, QString::fromLatin1(kApplicationTitle), forDisplay(text), buttons,
+                          parent);
     box.setTextFormat(Qt::PlainText);
     KeepOverStayOnTopWindows(&box);
     return box.exec();
@@ -44,6 +84,13 @@ void KeepOverStayOnTopWindows(QWidget* dialog) {
             dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             return;
         }
+    }
+}
+
+void CentreWhileOwnerHidden(QWidget* dialog) {
+    if (ownerHidden(dialog)) {
+        centreOnScreen(dialog,
+                       dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint());
     }
 }
 

@@ -23,6 +23,10 @@ void ShowErrorMessage(QWidget* parent, const QString& text);
 // shown, `dialog` (not shown yet) is made to stay on top as well; opened after
 // that window, it opens over it. Every box above does this.
 void KeepOverStayOnTopWindows(QWidget* dialog);
+// Start-up: a dialog opened before its window is on the screen would open
+// by the hidden window's corner; it opens in the middle of the screen instead,
+// where the windows open. Every box above does this.
+void CentreWhileOwnerHidden(QWidget* dialog);
 // A file that opened but could not be read: the system's text for `error`
 // (an errno value) in an error box.
 void ShowReadError(QWidget* parent, int error);
