@@ -235,10 +235,10 @@ TEST(MelodyStrip, PlayerIsPreparedAfterTheFirstPaint) {
     QTimer timer;
     auto real = std::make_unique<FluidPlayer>();
     FluidPlayer* player = real.get();
-    MelodyStrip strip(MelodyStrip::Controls{ui.SpeedButton4, ui.SpeedButton6, ui.SpeedButton5,
-                                            ui.Bevel1, ui.SpeedButton7, ui.Label1, ui.Bevel2,
-                                            ui.SpeedButton8, &timer},
-                      m.browser, m.store, m.messages, &window, std::move(real));
+    MelodyStrip strip(
+        MelodyStrip::Controls{ui.SpeedButton4, ui.SpeedButton6, ui.SpeedButton5, ui.Bevel1,
+                              ui.SpeedButton7, ui.Label1, ui.Bevel2, ui.SpeedButton8, &timer},
+        m.browser, m.store, m.messages, &window, std::move(real));
     EXPECT_EQ(player->readiness(), FluidPlayer::Readiness::NotLoaded);
     window.show();
     EXPECT_TRUE(QTest::qWaitFor(
