@@ -39,7 +39,9 @@
 #include "core/io/linereader.h"
 #include "core/library/albumgrouptable.h"
 #include "core/library/textsdb.h"
-#include "gui/library/songlibrary.h"
+#include "gui/app/settingsstore.h"
+#include "gui/library/browserviews.h"
+#include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
@@ -160,16 +162,13 @@ int main(int argc, char** argv) {
         layout->addWidget(page, 3);
         RadioGroup order(QStringLiteral("Sort"),
                          {QStringLiteral("Names"), QStringLiteral("Albums")}, 1, nullptr);
-        QAction wrap1;
-        QAction wrap2;
-        wrap1.setCheckable(true);
-        wrap2.setCheckable(true);
-        AppSettings settings;
-        SongLibrary library(dir.string() + "/",
-                            SongLibrary::Controls{list, page, &order, &wrap1, &wrap2}, settings,
-                            nullptr);
-        QObject::connect(&order, &RadioGroup::clicked, [&library] { library.RadioGroup1Click(); });
-        library.setWordWrap(true);
+        SettingsStore store;
+        SongBrowser library(dir.string() + "/", store);
+        ConnectSongList(library, *list);
+        ConnectPageView(library, *page);
+        ConnectViewSettings(store, *list, *page);
+        QObject::connect(&order, &RadioGroup::clicked,
+                         [&library, &order] { library.RadioGroup1Click(order.itemIndex() == 0); });
         window.resize(800, 600);
         window.show();
         PlainPage plain;
@@ -211,7 +210,7 @@ int main(int argc, char** argv) {
         }
         const std::vector<std::string> items = list->items().toVector();
         compare(
-            "album page (header click)", [&] { list->setSelectedRow(0); },
+            "album page (header click)", [&] { library.setSelectedRow(0); },
             [&] {
                 library.ListBox1Click();
                 settle(*page);

@@ -9,7 +9,7 @@
 #include "gui/app/programwindows.h"
 #include "gui/companions/bookmarks.h"
 #include "gui/companions/bookmarkswin.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
@@ -55,7 +55,7 @@ struct Program {
         return items;
     }
     void add(int row) {
-        list()->setSelectedRow(row);
+        main().browser().setSelectedRow(row);
         Control<QAbstractButton>(&manager(), "SpeedButton1")->click();
     }
 };
@@ -115,7 +115,7 @@ TEST(Bookmarks, WorkInEitherOrderWhicheverOrderMadeThem) {
     EXPECT_EQ(answers.texts, QStringList{p.main().messageTexts()[9]});
     Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
 
-    p.list()->setSelectedRow(0);
+    p.main().browser().setSelectedRow(0);
     p.main().bookmarks().item(1)->trigger();
     EXPECT_EQ(p.list()->selectedRow(), first);
     EXPECT_EQ(p.page()->line(0), "Cheap Guitar");
@@ -153,18 +153,18 @@ TEST(Settings, TheUsersChoicesSurviveARestart) {
         QWidget* splitter = Control(&p.main(), "Splitter1");
         QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(52, 10));
-        p.main().library().WordWrap1Click();
+        p.main().WordWrap1Click();
         p.order()->setItemIndex(1);
         WinFont listFont = p.list()->listFont();
         listFont.name = "Courier New";
         listFont.italic = true;
-        p.list()->setListFont(listFont);
-        p.main().settings().TextAlign = 2;
-        p.main().settings().FollowPlayer = false;
+        p.main().store().setSongListFont(listFont);
+        p.main().store().setTextAlign(2);
+        p.main().store().setFollowPlayer(false);
         p.define()->trigger();
         p.add(1);
         Control<QAbstractButton>(&p.manager(), "SpeedButton3")->click();
-        p.list()->setSelectedRow(5);
+        p.main().browser().setSelectedRow(5);
     }
     p.restart();
     EXPECT_EQ(p.main().outerWidth(), 640);
@@ -176,9 +176,9 @@ TEST(Settings, TheUsersChoicesSurviveARestart) {
     EXPECT_EQ(p.list()->selectedRow(), 5);
     EXPECT_EQ(p.list()->listFont().name, "Courier New");
     EXPECT_TRUE(p.list()->listFont().italic);
-    EXPECT_EQ(p.main().settings().TextAlign, 2);
+    EXPECT_EQ(p.main().store().textAlign(), 2);
     EXPECT_EQ(p.page()->alignmentOfLine(0), 2);
-    EXPECT_FALSE(p.main().settings().FollowPlayer);
+    EXPECT_FALSE(p.main().store().followPlayer());
     EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 1);
     // Loading and saving again changes no byte.
     saved = p.dir.read(QStringLiteral("Cantrix.dat"));
@@ -194,7 +194,7 @@ TEST(Settings, AFirstStartWritesTheDefaults) {
     p.dir.write(QStringLiteral("Cantrix.dat"), "");
     test::CountingSplashClock clock;
     auto windows = std::make_unique<ProgramWindows>(p.dir.path());
-    EXPECT_EQ(clock.slept, 3000);  // the default splash time
+    EXPECT_EQ(clock.waited, 3000);  // the default splash time
     const std::string first = p.dir.read(QStringLiteral("Cantrix.dat"));
     EXPECT_EQ(first.rfind("BWW:447\r\nBWH:451\r\nBWS:Nor\r\nSP:161\r\nWW:T\r\nTA:C\r\nSplSec:3\r\n"
                           "NSort:T\r\nLSN:0\r\nAdvM:T\r\nWM:T\r\nLangFile:Lang\\English.lng\r\n",
@@ -229,7 +229,7 @@ TEST(Settings, ADamagedFileBringsBackTheDefaultsAndKeepsTheBookmarks) {
     damaged.replace(damaged.find("TA:C"), 4, "TA:Q");
     test::CountingSplashClock clock;
     Program p(damaged);
-    EXPECT_EQ(clock.slept, 3000);  // the defaults' splash time
+    EXPECT_EQ(clock.waited, 3000);  // the defaults' splash time
     EXPECT_EQ(p.main().bookmarks().captions(),
               (std::vector<std::string>{"5) Homecoming", "7) Teeth"}));
     EXPECT_EQ(p.splitterPosition(), 161);  // kept its start-up value

@@ -7,10 +7,12 @@
 
 #include "core/lang/langfile.h"
 #include "gui/app/programwindows.h"
+#include "gui/lang/messages.h"
 #include "gui/library/findwin.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
+#include "modelfixture.h"
 #include "testsupport.h"
 
 namespace cantrix {
@@ -38,13 +40,14 @@ const std::string kTexts =
     "a quiet harbour\r\n"
     "-\r\n";
 
-struct Search {
+// The whole program: the main window's commands that open the search.
+struct Program {
     test::ProgramDir dir;
     std::unique_ptr<ProgramWindows> windows;
     TCantrixWin* main = nullptr;
     TCantrixFindWin* find = nullptr;
 
-    Search() {
+    Program() {
         dir.write(QStringLiteral("Texts.lrb"), kTexts);
         dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
         windows = std::make_unique<ProgramWindows>(dir.path());
@@ -53,15 +56,31 @@ struct Search {
         main->show();
     }
     QLineEdit* edit() const { return Control<QLineEdit>(find, "Edit1"); }
+    PageView* page() const { return Control<PageView>(main, "RichEdit1"); }
+    SongListView* list() const { return Control<SongListView>(main, "ListBox1"); }
+};
+
+// The search window on the model, in English, its owner standing in for the
+// main window.
+struct Search : test::Model {
+    TCantrixFindWin window{&owner, browser, store, messages};
+    TCantrixFindWin* find = &window;
+    QWidget* main = &owner;
+
+    Search() : test::Model(kTexts) {
+        find->applyTexts(english(TextWindow::Find));
+        owner.show();
+        browser.setSelectedRow(0);
+        browser.ListBox1Click();
+    }
+    QLineEdit* edit() const { return Control<QLineEdit>(find, "Edit1"); }
     QCheckBox* matchCase() const { return Control<QCheckBox>(find, "CheckBox1"); }
     QCheckBox* global() const { return Control<QCheckBox>(find, "CheckBox2"); }
     QAbstractButton* findButton() const { return Control<QAbstractButton>(find, "SpeedButton1"); }
-    PageView* page() const { return Control<PageView>(main, "RichEdit1"); }
-    SongListView* list() const { return Control<SongListView>(main, "ListBox1"); }
     // Fills in the search window and clicks its find button.
     void run(const QString& s, int mode, bool matchCaseOn, bool globalOn) {
         if (!find->isVisible()) {
-            main->openSearch();
+            find->openModal();
         }
         edit()->setText(s);
         Control<RadioGroup>(find, "RadioGroup1")->setItemIndex(mode);
@@ -70,11 +89,10 @@ struct Search {
         findButton()->click();
     }
     std::string selectedText() const {
-        const PageView& p = *page();
-        return p.wholeText().substr(static_cast<std::size_t>(p.selStart()),
-                                    static_cast<std::size_t>(p.selLength()));
+        return page.wholeText().substr(static_cast<std::size_t>(page.selStart()),
+                                       static_cast<std::size_t>(page.selLength()));
     }
-    int shownSong() const { return main->library().selectedSongNumber(); }
+    int shownSong() const { return browser.selectedSongNumber(); }
 };
 
 std::string upper(std::string s) {
@@ -85,7 +103,7 @@ std::string upper(std::string s) {
 }
 
 TEST(SearchWindow, EveryCommandOpensItAndEscCloses) {
-    Search t;
+    Program t;
     auto* searchButton = Control<QAbstractButton>(t.main, "SpeedButton1");
     const std::function<void()> commands[] = {
         [&] { searchButton->click(); },
@@ -115,8 +133,8 @@ TEST(SearchWindow, TitlesAreFoundByTheirBeginning) {
     t.run(QStringLiteral("night"), 0, false, true);
     EXPECT_FALSE(t.find->isVisible());
     EXPECT_EQ(t.shownSong(), 2);
-    EXPECT_EQ(t.page()->line(0), "Night Harbour");
-    EXPECT_EQ(t.page()->selLength(), 0);
+    EXPECT_EQ(t.page.line(0), "Night Harbour");
+    EXPECT_EQ(t.page.selLength(), 0);
     // Global search finds the first match again, every time.
     t.run(QStringLiteral("Wake"), 0, true, true);
     EXPECT_EQ(t.shownSong(), 1);
@@ -143,7 +161,7 @@ TEST(SearchWindow, LyricsAreFoundAndTheTextIsSelected) {
         EXPECT_EQ(t.shownSong(), c.song) << c.text;
         const std::string want = c.matchCase ? c.text : upper(c.text);
         EXPECT_EQ(c.matchCase ? t.selectedText() : upper(t.selectedText()), want) << c.text;
-        EXPECT_TRUE(t.page()->hasFocus() || !t.main->isActiveWindow());
+        EXPECT_TRUE(t.page.hasFocus() || !t.page.isActiveWindow());
     }
 }
 
@@ -151,11 +169,11 @@ TEST(SearchWindow, FindNextGoesOnFromTheFoundText) {
     Search t;
     t.run(QStringLiteral("harbour"), 1, false, true);
     EXPECT_EQ(t.shownSong(), 1);
-    const int first = t.page()->selStart();
+    const int first = t.page.selStart();
     // The second occurrence in the same line is never found: the next line.
     t.run(QStringLiteral("harbour"), 1, false, false);
     EXPECT_EQ(t.shownSong(), 1);
-    EXPECT_GT(t.page()->selStart(), first);
+    EXPECT_GT(t.page.selStart(), first);
     EXPECT_EQ(t.selectedText(), "Harbour");
     t.run(QStringLiteral("harbour"), 1, false, false);
     EXPECT_EQ(t.shownSong(), 2);
@@ -170,10 +188,9 @@ TEST(SearchWindow, FindNextGoesOnFromTheFoundText) {
 
 TEST(SearchWindow, NothingFoundShowsTheMessageAroundTheSearchWords) {
     Search t;
-    LineReader in = LineReader::openFile(t.dir.path() + "Lang/English.lng");
-    const LanguageFileTexts english = ParseLanguageFile(in);
-    const QString before = QString::fromLatin1(english.texts.at(96));
-    const QString after = QString::fromLatin1(english.texts.at(97));
+    const QString before = Messages(t.messages).entry(Messages::kNothingFoundBefore);
+    const QString after = Messages(t.messages).entry(Messages::kNothingFoundAfter);
+    ASSERT_FALSE(before.isEmpty());
     for (int mode : {0, 1}) {
         test::ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
@@ -198,7 +215,7 @@ TEST(SearchWindow, NothingFoundShowsTheMessageAroundTheSearchWords) {
 
 TEST(SearchWindow, EnterSearchesOnlyWithText) {
     Search t;
-    t.main->openSearch();
+    t.find->openModal();
     t.edit()->clear();
     QTest::keyClick(t.edit(), Qt::Key_Return);
     EXPECT_TRUE(t.find->isVisible());
@@ -210,17 +227,17 @@ TEST(SearchWindow, EnterSearchesOnlyWithText) {
 
 TEST(SearchWindow, AlbumOrderStartsAfterAHeaderAsFromSongOne) {
     Search t;
-    Control<RadioGroup>(t.main, "RadioGroup1")->setItemIndex(1);
-    ASSERT_EQ(t.list()->selectedRow(), 0);  // the first header
+    t.browser.RadioGroup1Click(false);
+    ASSERT_EQ(t.list.selectedRow(), 0);  // the first header
     // Title search goes on from song 2.
     t.run(QStringLiteral("Wake"), 0, true, false);
     EXPECT_EQ(t.shownSong(), 3);
     // A song on two albums is selected at its first row.
-    t.list()->setSelectedRow(0);
-    t.page()->select(0, 0);
+    t.browser.setSelectedRow(0);
+    t.browser.selectOnPage(0, 0);
     t.run(QStringLiteral("capitals"), 1, false, false);
-    EXPECT_EQ(t.list()->itemText(t.list()->selectedRow()), "   Night Harbour");
-    EXPECT_EQ(t.list()->selectedRow(), 2);
+    EXPECT_EQ(t.list.itemText(t.list.selectedRow()), "   Night Harbour");
+    EXPECT_EQ(t.list.selectedRow(), 2);
 }
 
 TEST(SearchWindow, TheFindButtonCaptionFollowsGlobalSearch) {
@@ -230,7 +247,7 @@ TEST(SearchWindow, TheFindButtonCaptionFollowsGlobalSearch) {
     const QString first = QString::fromLatin1(english.texts.at(49));
     const QString next = QString::fromLatin1(english.texts.at(50));
     ASSERT_NE(first, next);
-    t.main->openSearch();
+    t.find->openModal();
     EXPECT_EQ(t.findButton()->text(), first);
     t.global()->click();
     EXPECT_EQ(t.findButton()->text(), next);

@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "core/export/maker.h"
-#include "gui/app/programwindows.h"
 #include "gui/shell/infowin.h"
+#include "modelfixture.h"
 #include "platform/bitmaps.h"
 #include "testsupport.h"
 
@@ -37,21 +37,18 @@ void Type(QWidget* w, const char* keys) {
     QTest::keyClicks(w, QLatin1String(keys));
 }
 
-// The About window of the whole program, opened from the main window.
-struct Program {
-    test::ProgramDir dir;
-    std::unique_ptr<ProgramWindows> windows;
-    TCantrixWin* main = nullptr;
-    TInfoWin* about = nullptr;
+// The About window on its own, in English, its owner standing in for the
+// main window (the Help menu opens it in the end-to-end test).
+struct Program : test::Model {
+    TInfoWin window{&owner};
+    TInfoWin* about = &window;
+    QWidget* main = &owner;
 
     Program() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-        windows = std::make_unique<ProgramWindows>(dir.path());
-        main = &windows->main();
-        about = windows->secondary().InfoWin;
-        main->show();
+        about->applyTexts(english(TextWindow::Info));
+        owner.show();
     }
-    void open() const { Control<QAction>(main, "About1")->trigger(); }
+    void open() { about->openModal(); }
     QAbstractButton* ok() const { return Control<QAbstractButton>(about, "SpeedButton1"); }
 };
 
@@ -144,20 +141,29 @@ TEST(InfoWin, TriggerWordAcrossHideAndShowAndWhatStopsTheAnimation) {
     EXPECT_TRUE(p.main->isEnabled());
 }
 
+// The window's timer moves the sprite by the steps its random source gives:
+// scripted here, so that every tick moves it.
 TEST(InfoWin, TheTimerMovesTheSprite) {
-    Program p;
-    p.open();
-    Type(p.about, "velvetharbour");
-    const int x = p.about->animation().SpriteX;
-    const int y = p.about->animation().SpriteY;
-    // A second of ticks almost surely moves it somewhere.
-    QTest::qWait(1000);
-    const SpriteAnimation& a = p.about->animation();
-    EXPECT_TRUE(a.SpriteX != x || a.SpriteY != y);
+    QWidget owner;
+    owner.show();
+    ScriptedRandom random;
+    TInfoWin about(&owner, &random);
+    random.values = {295, 95};                              // placed at (300, 100)
+    random.values.insert(random.values.end(), 1000, 1000);  // steps of 5 pixels
+    about.openModal();
+    Type(&about, "velvetharbour");
+    const int x = about.animation().SpriteX;
+    const int y = about.animation().SpriteY;
+    ASSERT_EQ(x, 300);
+    ASSERT_EQ(y, 100);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return about.animation().SpriteX != x || about.animation().SpriteY != y; }, 5000));
+    const SpriteAnimation& a = about.animation();
     EXPECT_GE(a.SpriteX, kSpriteMargin);
     EXPECT_LE(a.SpriteX, 560 + TInfoWin::kFrameWidth - 32 - kSpriteMargin);
     EXPECT_GE(a.SpriteY, kSpriteMargin);
     EXPECT_LE(a.SpriteY, 281 - 24 - kSpriteMargin);
+    about.closeModal();
 }
 
 // How many of the sprite's opaque pixels show at `at` in `shot`, and how

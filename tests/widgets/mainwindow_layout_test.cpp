@@ -75,10 +75,9 @@ TEST(MainWindowLayout, EachSizePlacesEveryControlByItsRule) {
                            QStringLiteral("null"), QStringLiteral("30%")}));
     const int volumePercent = 30;
     auto* volumeTrack = Control(&w, "Bevel2");
-    for (int i = 0; i < 40 && volumeThumb->x() != ThumbLeft(volumeTrack, volumeThumb, 30); ++i) {
-        QTest::qWait(50);
-    }
-    ASSERT_EQ(volumeThumb->x(), ThumbLeft(volumeTrack, volumeThumb, volumePercent));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return volumeThumb->x() == ThumbLeft(volumeTrack, volumeThumb, volumePercent); },
+        5000));
     const int seekPercent = 30;
     w.melody().SetSeekThumb(seekPercent);
 
@@ -103,7 +102,8 @@ TEST(MainWindowLayout, EachSizePlacesEveryControlByItsRule) {
         // layout.
         const int bar = Control(&w, "MainMenu1")->height();
         w.resize(c.width - 8, c.height - 46 + bar);
-        QTest::qWait(10);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return w.outerWidth() == std::max(c.width, 447); }, 5000));
         EXPECT_EQ(w.outerWidth(), std::max(c.width, 447));
         EXPECT_EQ(w.outerHeight(), std::max(c.height, 300));
         const auto g = Geometries(w);
@@ -161,7 +161,7 @@ struct Shown {
                   }));
         windows = std::make_unique<ProgramWindows>(dir.path());
         windows->main().show();
-        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&windows->main()));
     }
     TCantrixWin& w() { return windows->main(); }
     QWidget* list() { return Control(&w(), "ListBox1"); }

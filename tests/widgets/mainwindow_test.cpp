@@ -19,7 +19,7 @@
 #include "gui/companions/winamphookwin.h"
 #include "gui/lang/interfacetable.h"
 #include "gui/library/findwin.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
@@ -192,6 +192,29 @@ TEST(MainWindow, ARightClickInTheSongListOnlyOpensItsMenu) {
 // The player strip and the buttons keep their distance to the bottom and
 // right edges, the tracks stretch, the list keeps its width and the page
 // takes the rest; no two controls ever overlap and none leaves the window.
+// Either "Word Wrap" item switches the page's wrap; both check marks and the
+// scroll bars follow (both bars without wrap, the vertical one with it).
+TEST(MainWindow, WordWrapItemsSwitchThePageAndCheckTogether) {
+    Started p;
+    p.start();
+    auto* wrap1 = Control<QAction>(&p.main(), "WordWrap1");
+    auto* wrap2 = Control<QAction>(&p.main(), "WordWrap2");
+    auto* page = Control<PageView>(&p.main(), "RichEdit1");
+    ASSERT_TRUE(page->wordWrap());
+    ASSERT_TRUE(wrap1->isChecked());
+    wrap1->trigger();
+    EXPECT_FALSE(page->wordWrap());
+    EXPECT_FALSE(wrap1->isChecked());
+    EXPECT_FALSE(wrap2->isChecked());
+    EXPECT_EQ(page->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(page->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    wrap2->trigger();
+    EXPECT_TRUE(page->wordWrap());
+    EXPECT_TRUE(wrap1->isChecked());
+    EXPECT_TRUE(wrap2->isChecked());
+    EXPECT_EQ(page->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
 TEST(MainWindow, ResizingKeepsTheStripAtTheEdgesAndTheListWidth) {
     Started p;
     TCantrixWin& w = p.start();
@@ -504,7 +527,7 @@ TEST(Language, AMissingFileWithAnotherFileChosenStartsInThatLanguage) {
         p.windows = std::make_unique<ProgramWindows>(p.dir.path());
         TCantrixWin& w = p.main();
         EXPECT_FALSE(w.lang().Failed());
-        EXPECT_EQ(w.settings().LangFile, p.dir.path() + "Lang/Russian.lng");
+        EXPECT_EQ(w.store().langFile(), p.dir.path() + "Lang/Russian.lng");
         w.show();
         EXPECT_EQ(w.languageName(), "\xD0\xD3\xD1\xD1\xCA\xC8\xC9");
         p.windows.reset();

@@ -4,19 +4,24 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "fakemediaplayer.h"
 #include "gui/app/programwindows.h"
 #include "gui/lang/messages.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/widgets/radiogroup.h"
 #include "gui/widgets/speedbutton.h"
+#include "modelfixture.h"
 #include "platform/fluidplayer.h"
 #include "pulseserver.h"
 #include "testsupport.h"
@@ -40,68 +45,103 @@ std::string ShortMelody() {
 // The bundled data with the melody index and some melodies; song 1 has the
 // two-second melody, song 3's file is missing, song 4 has none and song 5's
 // line names a folder.
+void WriteMelodies(const test::ProgramDir& dir) {
+    QDir().mkpath(dir.file(QStringLiteral("MIDI/Live")));
+    dir.write(QStringLiteral("MIDI/short.mid"), ShortMelody());
+    QFile::copy(QStringLiteral(CANTRIX_SOURCE_DIR "/data/MIDI/002.mid"),
+                dir.file(QStringLiteral("MIDI/Live/002.mid")));
+    dir.write(QStringLiteral("MIDI.dat"),
+              "3)  MIDI\\gone.mid\r\n2)  MIDI\\Live\\002.mid\r\n1)  MIDI\\short.mid\r\n"
+              "5)  MIDI\\Live\r\n");
+}
+
+// The whole program on those melodies, for what only it shows.
 class MelodyProgram {
 public:
     MelodyProgram() {
         dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-        QDir().mkpath(dir.file(QStringLiteral("MIDI/Live")));
-        dir.write(QStringLiteral("MIDI/short.mid"), ShortMelody());
-        QFile::copy(QStringLiteral(CANTRIX_SOURCE_DIR "/data/MIDI/002.mid"),
-                    dir.file(QStringLiteral("MIDI/Live/002.mid")));
-        dir.write(QStringLiteral("MIDI.dat"),
-                  "3)  MIDI\\gone.mid\r\n2)  MIDI\\Live\\002.mid\r\n1)  MIDI\\short.mid\r\n"
-                  "5)  MIDI\\Live\r\n");
+        WriteMelodies(dir);
     }
     test::ProgramDir dir;
 };
 
-// The main window's controls that the strip drives, found by their names.
-struct StripControls {
-    explicit StripControls(TCantrixWin& w)
-        : Bevel1(test::Control<QFrame>(&w, "Bevel1")),
-          Bevel2(test::Control<QFrame>(&w, "Bevel2")),
-          Label1(test::Control<QLabel>(&w, "Label1")),
-          ListBox1(test::Control<SongListView>(&w, "ListBox1")),
-          RadioGroup1(test::Control<RadioGroup>(&w, "RadioGroup1")),
-          Save1(test::Control<QAction>(&w, "Save1")),
-          SaveAppropriateMelodyFileAs1(test::Control<QAction>(&w, "SaveAppropriateMelodyFileAs1")),
-          SpeedButton5(test::Control<SpeedButton>(&w, "SpeedButton5")),
-          SpeedButton6(test::Control<SpeedButton>(&w, "SpeedButton6")),
-          SpeedButton7(test::Control<SpeedButton>(&w, "SpeedButton7")),
-          SpeedButton8(test::Control<SpeedButton>(&w, "SpeedButton8")) {}
+// The player strip's controls at their places in the main window's design.
+struct StripUi {
+    explicit StripUi(QWidget* client) {
+        const auto bevel = [client](QRect place) {
+            auto* f = new QFrame(client);
+            f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            f->setGeometry(place);
+            return f;
+        };
+        const auto button = [client](QRect place) {
+            auto* b = new SpeedButton(client);
+            b->setGeometry(place);
+            return b;
+        };
+        Bevel1 = bevel(QRect(105, 354, 163, 13));
+        SpeedButton7 = button(QRect(106, 355, 37, 11));
+        SpeedButton4 = button(QRect(272, 349, 54, 22));
+        SpeedButton6 = button(QRect(329, 349, 51, 22));
+        SpeedButton5 = button(QRect(384, 349, 51, 22));
+        Label1 = new QLabel(QStringLiteral("00:00/00:00"), client);
+        Label1->setGeometry(287, 371, 72, 13);
+        Bevel2 = bevel(QRect(287, 385, 72, 13));
+        SpeedButton8 = button(QRect(288, 386, 20, 11));
+    }
     QFrame* Bevel1;
-    QFrame* Bevel2;
-    QLabel* Label1;
-    SongListView* ListBox1;
-    RadioGroup* RadioGroup1;
-    QAction* Save1;
-    QAction* SaveAppropriateMelodyFileAs1;
-    SpeedButton* SpeedButton5;
-    SpeedButton* SpeedButton6;
     SpeedButton* SpeedButton7;
+    SpeedButton* SpeedButton4;
+    SpeedButton* SpeedButton6;
+    SpeedButton* SpeedButton5;
+    QLabel* Label1;
+    QFrame* Bevel2;
     SpeedButton* SpeedButton8;
 };
 
-struct Strip {
-    explicit Strip(TCantrixWin& w) : win(w), ui(w), strip(w.melody()) {}
-    TCantrixWin& win;
-    StripControls ui;
-    MelodyStrip& strip;
+// The player strip alone: the model, the strip's controls, and a player
+// that keeps time only when the test says so.
+struct Strip : test::Model {
+    Strip()
+        : ui(&window),
+          strip(MelodyStrip::Controls{ui.SpeedButton4, ui.SpeedButton6, ui.SpeedButton5, ui.Bevel1,
+                                      ui.SpeedButton7, ui.Label1, ui.Bevel2, ui.SpeedButton8,
+                                      &Timer1},
+                browser, store, messages, &window, takePlayer()) {
+        WriteMelodies(dir);
+        for (int i = 0; i < kMessageTextCount; ++i) {
+            messages << QStringLiteral("M%1").arg(i);
+        }
+    }
+    std::unique_ptr<MediaPlayer> takePlayer() {
+        auto fake = std::make_unique<test::FakeMediaPlayer>();
+        player = fake.get();
+        return fake;
+    }
     bool idle() const {
         return !ui.SpeedButton5->isEnabled() && !ui.SpeedButton6->isEnabled() &&
                ui.SpeedButton7->isHidden() && ui.Label1->text() == QStringLiteral("00:00/00:00");
     }
+    // Whether `condition` holds within a generous time (the player's
+    // notifications come through the event loop).
+    static bool soon(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 5000);
+    }
+
+    QWidget window;
+    StripUi ui;
+    QTimer Timer1;
+    test::FakeMediaPlayer* player = nullptr;
+    MelodyStrip strip;
 };
 
 TEST(MelodyStrip, LookupMessagesInTheirOrder) {
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
-    const Messages m(s.win.messageTexts());
+    Strip s;
+    const Messages m(s.messages);
     test::ModalAnswerer answers;
     const auto play = [&](int song) {
         answers.texts.clear();
-        s.ui.ListBox1->setSelectedRow(song - 1);
+        s.browser.setSelectedRow(song - 1);
         s.strip.SpeedButton4Click();
         return answers.texts;
     };
@@ -115,8 +155,8 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
     EXPECT_EQ(s.strip.player().mode(), Mode::NotReady);
 
     // Listed by albums: a song entry finds its song's melody, a header none.
-    s.ui.RadioGroup1->setItemIndex(1);
-    const std::vector<std::string> items = s.ui.ListBox1->items().toVector();
+    s.browser.RadioGroup1Click(false);
+    const std::vector<std::string> items = s.browser.entries().toVector();
     const auto header = std::find_if(items.begin(), items.end(), [](const std::string& e) {
         return e.rfind("Album: ", 0) == 0;
     });
@@ -127,23 +167,21 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
     EXPECT_EQ(play(static_cast<int>(song1 - items.begin()) + 1), QStringList{});
     EXPECT_EQ(s.strip.player().mode(), Mode::Playing);
     s.strip.SpeedButton5Click();
-    s.ui.RadioGroup1->setItemIndex(0);
-    p.dir.remove(QStringLiteral("MIDI.dat"));
+    s.browser.RadioGroup1Click(true);
+    s.dir.remove(QStringLiteral("MIDI.dat"));
     EXPECT_EQ(play(1), QStringList{m.entry(0)});
     // With no row selected nothing at all happens.
     answers.texts.clear();
-    s.ui.ListBox1->setSelectedRow(-1);
-    EXPECT_FALSE(s.strip.FindMelodyFile(2, 3).has_value());
+    s.browser.setSelectedRow(-1);
+    EXPECT_FALSE(s.strip.FindMelodyFile(MelodyUse::Play).has_value());
     EXPECT_TRUE(answers.texts.isEmpty());
 }
 
 TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
+    Strip s;
     EXPECT_TRUE(s.idle());
 
-    s.ui.ListBox1->setSelectedRow(1);  // song 2, a bundled melody
+    s.browser.setSelectedRow(1);  // song 2, a bundled melody
     s.strip.SpeedButton4Click();
     EXPECT_EQ(s.strip.player().mode(), Mode::Playing);
     const int length = s.strip.player().Length();
@@ -158,8 +196,7 @@ TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
     s.strip.SpeedButton6Click();  // pause
     EXPECT_TRUE(s.strip.melodyPaused());
     EXPECT_TRUE(s.strip.timerActive());  // until the notification
-    QTest::qWait(30);
-    EXPECT_FALSE(s.strip.timerActive());
+    EXPECT_TRUE(s.soon([&] { return !s.strip.timerActive(); }));
     EXPECT_TRUE(s.ui.SpeedButton5->isEnabled());
     EXPECT_EQ(s.strip.player().mode(), Mode::Paused);
 
@@ -170,43 +207,48 @@ TEST(MelodyStrip, PlayPauseResumeStopAndTheEnd) {
 
     s.strip.SpeedButton6Click();  // pause, then stop
     s.strip.SpeedButton5Click();
-    QTest::qWait(30);
-    EXPECT_TRUE(s.idle());
+    EXPECT_TRUE(s.soon([&] { return s.idle(); }));
     EXPECT_FALSE(s.strip.timerActive());
     EXPECT_TRUE(s.strip.melodyPaused());  // kept until the next play
 
-    // The two-second melody: the timer's end mark or the end of the play
-    // returns the strip to idle.
-    s.ui.ListBox1->setSelectedRow(0);
+    // The two-second melody: a tick on the way moves the thumb and the
+    // label; the end of the play returns the strip to idle.
+    s.browser.setSelectedRow(0);
     s.strip.SpeedButton4Click();
     EXPECT_FALSE(s.strip.melodyPaused());
     EXPECT_EQ(s.ui.Label1->text(), QStringLiteral("00:00/00:02"));
-    // A deadline that only catches a hang: the synthesizer may still be
-    // loading its SoundFont.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s.idle(); }, 30000));
+    s.player->advance(10);
+    s.strip.Timer1Timer();
+    EXPECT_EQ(s.ui.Label1->text(), QStringLiteral("00:01/00:02"));
+    EXPECT_GT(s.ui.SpeedButton7->x(), s.ui.Bevel1->x() + 1);
+    s.player->advance(10);
+    EXPECT_TRUE(s.soon([&] { return s.idle(); }));
     EXPECT_FALSE(s.strip.timerActive());
 }
 
-// Once the main window has painted, the player gets its synthesizer ready
-// off the GUI thread, so that the first Play need not wait for the load.
+// Once the window has painted, the player gets its synthesizer ready off the
+// GUI thread, so that the first Play need not wait for the load.
 TEST(MelodyStrip, PlayerIsPreparedAfterTheFirstPaint) {
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
-    auto* player = dynamic_cast<FluidPlayer*>(&s.strip.player());
-    ASSERT_NE(player, nullptr);
+    test::Model m;
+    QWidget window;
+    StripUi ui(&window);
+    QTimer timer;
+    auto real = std::make_unique<FluidPlayer>();
+    FluidPlayer* player = real.get();
+    MelodyStrip strip(
+        MelodyStrip::Controls{ui.SpeedButton4, ui.SpeedButton6, ui.SpeedButton5, ui.Bevel1,
+                              ui.SpeedButton7, ui.Label1, ui.Bevel2, ui.SpeedButton8, &timer},
+        m.browser, m.store, m.messages, &window, std::move(real));
     EXPECT_EQ(player->readiness(), FluidPlayer::Readiness::NotLoaded);
-    s.win.show();
+    window.show();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return player->readiness() == FluidPlayer::Readiness::Loaded; }, 30000));
-    s.win.hide();
+    window.hide();
 }
 
 TEST(MelodyStrip, SeekThumbDragReleaseAndResize) {
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
-    s.ui.ListBox1->setSelectedRow(1);
+    Strip s;
+    s.browser.setSelectedRow(1);
     s.strip.SpeedButton4Click();
     const int L = s.ui.Bevel1->x();
     ASSERT_EQ(s.ui.Bevel1->width(), 163);
@@ -225,8 +267,7 @@ TEST(MelodyStrip, SeekThumbDragReleaseAndResize) {
     s.strip.Timer1Timer();
     EXPECT_EQ(s.strip.player().mode(), Mode::NotReady);
     EXPECT_TRUE(s.strip.melodyPaused());
-    QTest::qWait(30);
-    EXPECT_TRUE(s.idle());
+    EXPECT_TRUE(s.soon([&] { return s.idle(); }));
 
     // Released at the very start: plays from there.
     s.strip.SpeedButton4Click();
@@ -244,55 +285,53 @@ TEST(MelodyStrip, SeekThumbDragReleaseAndResize) {
 }
 
 TEST(MelodyStrip, SaveMelodyAsCopiesAfterTheQuestions) {
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
-    const Messages m(s.win.messageTexts());
+    Strip s;
+    const Messages m(s.messages);
     test::ProgramDir out;
     test::ModalAnswerer answers;
 
-    s.ui.ListBox1->setSelectedRow(1);
+    s.browser.setSelectedRow(1);
     answers.thenChooseFile(out.file(QStringLiteral("tune")));
-    s.ui.Save1->trigger();
+    s.strip.Save1Click();
     EXPECT_EQ(out.read(QStringLiteral("tune.mid")),
-              p.dir.read(QStringLiteral("MIDI/Live/002.mid")));
+              s.dir.read(QStringLiteral("MIDI/Live/002.mid")));
 
     // Overwriting: No leaves the file; Yes replaces it.
     out.write(QStringLiteral("old.mid"), "keep");
     answers.texts.clear();
     answers.thenChooseFile(out.file(QStringLiteral("old.mid")));
     answers.thenPress(QMessageBox::No);
-    s.ui.SaveAppropriateMelodyFileAs1->trigger();
+    s.strip.SaveAppropriateMelodyFileAs1Click();
     EXPECT_EQ(answers.texts, QStringList{m.overwriteQuestion(out.file(QStringLiteral("old.mid")))
                                              .replace(QLatin1Char('\r'), QLatin1Char('\n'))});
     EXPECT_EQ(out.read(QStringLiteral("old.mid")), "keep");
     answers.thenChooseFile(out.file(QStringLiteral("old.mid")));
     answers.thenPress(QMessageBox::Yes);
-    s.ui.SaveAppropriateMelodyFileAs1->trigger();
+    s.strip.SaveAppropriateMelodyFileAs1Click();
     EXPECT_TRUE(out.read(QStringLiteral("old.mid")) ==
-                p.dir.read(QStringLiteral("MIDI/Live/002.mid")));
+                s.dir.read(QStringLiteral("MIDI/Live/002.mid")));
 
     // A song without melody: the name is asked first, then message 5, and
     // nothing is written.
-    s.ui.ListBox1->setSelectedRow(3);
+    s.browser.setSelectedRow(3);
     answers.texts.clear();
     answers.thenChooseFile(out.file(QStringLiteral("none.mid")));
-    s.ui.Save1->trigger();
+    s.strip.Save1Click();
     EXPECT_EQ(answers.texts, QStringList{m.entry(5)});
     EXPECT_FALSE(QFile::exists(out.file(QStringLiteral("none.mid"))));
     // A missing melody file: message 1 with the path and 4, then 5.
-    s.ui.ListBox1->setSelectedRow(2);
+    s.browser.setSelectedRow(2);
     answers.texts.clear();
     answers.thenChooseFile(out.file(QStringLiteral("gone.mid")));
-    s.ui.Save1->trigger();
+    s.strip.Save1Click();
     EXPECT_EQ(
         answers.texts,
         (QStringList{m.entry(1) + QStringLiteral(" MIDI\\gone.mid ") + m.entry(4), m.entry(5)}));
     // So does a line that names a folder, and nothing is written.
-    s.ui.ListBox1->setSelectedRow(4);
+    s.browser.setSelectedRow(4);
     answers.texts.clear();
     answers.thenChooseFile(out.file(QStringLiteral("folder.mid")));
-    s.ui.Save1->trigger();
+    s.strip.Save1Click();
     EXPECT_EQ(answers.texts,
               (QStringList{m.entry(1) + QStringLiteral(" MIDI\\Live ") + m.entry(4), m.entry(5)}));
     EXPECT_FALSE(QFile::exists(out.file(QStringLiteral("folder.mid"))));
@@ -325,9 +364,8 @@ TEST(MelodyStrip, CancelledOrFailedCopyLeavesTheTargetAlone) {
 TEST(MelodyStrip, VolumeThumbFollowsTheSystemBothWays) {
     test::PulseServer pulse;
     ASSERT_TRUE(pulse.ready());
-    MelodyProgram p;
-    ProgramWindows windows(p.dir.path());
-    Strip s(windows.main());
+    Strip s;
+    ASSERT_TRUE(s.strip.InitVolumeControl());
     ASSERT_TRUE(s.ui.SpeedButton8->isEnabled());
     const int L = s.ui.Bevel2->x();
     ASSERT_EQ(s.ui.Bevel2->width(), 72);
@@ -339,16 +377,13 @@ TEST(MelodyStrip, VolumeThumbFollowsTheSystemBothWays) {
     s.strip.SpeedButton8MouseMove(Qt::LeftButton, x, 5);
     EXPECT_EQ(s.ui.SpeedButton8->x(), L + 26);
     EXPECT_EQ(pulse.sinkVolumePercent(), 52);
-    QTest::qWait(100);
+    EXPECT_TRUE(s.soon([&] { return s.ui.SpeedButton8->x() == L + 27; }));
     EXPECT_EQ(s.ui.SpeedButton8->x(), L + 27);
     EXPECT_EQ(s.strip.volumeState().volume.left, 34078);
 
     ASSERT_TRUE(pulse.run({QStringLiteral("pactl"), QStringLiteral("set-sink-volume"),
                            QStringLiteral("null"), QStringLiteral("0%")}));
-    for (int i = 0; i < 40 && s.ui.SpeedButton8->x() != L + 1; ++i) {
-        QTest::qWait(50);
-    }
-    EXPECT_EQ(s.ui.SpeedButton8->x(), L + 1);
+    EXPECT_TRUE(s.soon([&] { return s.ui.SpeedButton8->x() == L + 1; }));
     // Without the left button a move does nothing.
     s.strip.SpeedButton8MouseMove(Qt::NoButton, 40, 5);
     EXPECT_EQ(s.ui.SpeedButton8->x(), L + 1);

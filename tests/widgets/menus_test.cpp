@@ -259,10 +259,7 @@ struct Program {
         windows->main().show();
     }
     TCantrixWin& main() { return windows->main(); }
-    void setAdvanced(bool on) {
-        main().settings().AdvancedMenus = on;
-        main().UpdateMenuLook();
-    }
+    void setAdvanced(bool on) { main().store().setAdvancedMenus(on); }
     // The menu's picture while it is open.
     QImage open(QMenu* menu) {
         menu->popup(QPoint(50, 50));
@@ -379,8 +376,7 @@ TEST(OwnerDrawnMenus, TheBarsRestFollowsTheTitlesAfterALanguageChange) {
         shortTexts += "T" + std::to_string(i) + "\r\n";
     }
     dir.write(QStringLiteral("Lang/Short.lng"), shortTexts);
-    w.lang().Open("Lang\\Short.lng");
-    w.ApplyLanguage();
+    w.openLanguageFile("Lang\\Short.lng");
     QApplication::processEvents();
     const int shortRight = bar->actionGeometry(last).right() + 1;
     ASSERT_LT(shortRight + 8, englishRight);

@@ -78,10 +78,11 @@ public:
         }
         pulseServer_.set(("unix:" + socket).toUtf8());
         ReloadAlsaConfiguration();  // ALSA's "default" goes through this server now
-        for (int i = 0; i < 100 && !ready_; ++i) {
-            QTest::qWait(50);
-            ready_ = run({QStringLiteral("pactl"), QStringLiteral("info")}).has_value();
-        }
+        ready_ = QTest::qWaitFor(
+            [this] {
+                return run({QStringLiteral("pactl"), QStringLiteral("info")}).has_value();
+            },
+            5000);
         if (!ready_) {
             return;
         }
@@ -96,7 +97,9 @@ public:
              QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
              QStringLiteral("--channels=2"), QStringLiteral("--raw")});
         ready_ = recorder_.waitForStarted(3000);
-        QTest::qWait(2500);
+        // Ready once the recording flows, that is once the sink runs at the
+        // recording's latency.
+        ready_ = ready_ && QTest::qWaitFor([this] { return recordedBytes() > 0; }, 10000);
     }
     ~PulseServer() {
         if (recorder_.state() != QProcess::NotRunning) {

@@ -71,7 +71,7 @@ TEST(SettingsApply, TheWindowOpensCentredAtItsStoredSize) {
                           area.y() + (area.height() - 520) / 2);
     EXPECT_EQ(w.pos(), expected);
     w.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.pos(), expected);
 
     // Larger than the screen: the top left corner, and with it the title
@@ -95,8 +95,7 @@ TEST(SettingsApply, AMaximisedWindowStoresItsMaximisedSize) {
     }));
     TCantrixWin& w = p.main();
     w.showMaximized();
-    QTest::qWait(50);
-    ASSERT_TRUE(w.isMaximized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.outerWidth() > 500; }, 5000));
     const int width = w.outerWidth();
     const int height = w.outerHeight();
     ASSERT_GT(width, 500);
@@ -112,7 +111,7 @@ TEST(SettingsApply, AnySplitterPositionLeavesTheSplitterInsideThePanel) {
         SCOPED_TRACE("SP:" + std::to_string(position));
         Program p(test::SettingsFile([&](SettingsSnapshot& s) { s.splitterPosition = position; }));
         p.main().show();
-        QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.main()));
         auto* list = p.child<SongListView>("ListBox1");
         auto* page = p.child<PageView>("RichEdit1");
         auto* splitter = p.main().findChild<PanelSplitter*>();
@@ -138,7 +137,7 @@ TEST(SettingsApply, AnyListFontHeightGivesAUsableListAndIsKept) {
         SCOPED_TRACE("Height:" + std::to_string(height));
         Program p(test::SettingsFile([&](SettingsSnapshot& s) { s.songListFont.height = height; }));
         p.main().show();
-        QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.main()));
         auto* list = p.child<SongListView>("ListBox1");
         ASSERT_NE(list, nullptr);
         EXPECT_LE(QFontInfo(list->font()).pixelSize(), kMaxFontPixels);
@@ -163,8 +162,8 @@ TEST(SettingsApply, TheSplashWaitsAtMostOneThousandSeconds) {
         test::CountingSplashClock clock;
         Program p(
             test::SettingsFile([&](SettingsSnapshot& s) { s.splashSeconds = row.splashSeconds; }));
-        EXPECT_EQ(clock.sleeps, row.sleeps);
-        EXPECT_EQ(clock.slept, 1000LL * row.sleeps);
+        EXPECT_EQ(clock.waits, row.sleeps);
+        EXPECT_EQ(clock.waited, 1000LL * row.sleeps);
         // The value stays as the file had it.
         EXPECT_EQ(Line(p.exit(), "SplSec:"), "SplSec:" + std::to_string(row.splashSeconds));
     }
@@ -181,7 +180,7 @@ TEST(SettingsApply, NoSplashWaitWhenTheSettingsCannotBeWritten) {
     ProgramWindows windows(dir.path());
     EXPECT_TRUE(windows.main().terminateRequested());
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Can't overwrite settings file!")});
-    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(clock.waits, 0);
     ::chmod(path.constData(), 0644);
 }
 

@@ -11,7 +11,10 @@
 #include "core/export/songfile.h"
 #include "gui/app/programwindows.h"
 #include "gui/export/songexport.h"
+#include "gui/lang/interfacetable.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/pageview.h"
+#include "modelfixture.h"
 #include "platform/qtfont.h"
 #include "testsupport.h"
 
@@ -20,8 +23,12 @@ namespace {
 
 // The program on its bundled songs, with song 1 shown.
 struct ExportFixture {
-    ExportFixture() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
+    explicit ExportFixture(const std::function<void(SettingsSnapshot&)>& edit = {},
+                           const std::string& texts = {}) {
+        if (!texts.empty()) {
+            dir.write(QStringLiteral("Texts.lrb"), texts);
+        }
+        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile(edit));
         windows = std::make_unique<ProgramWindows>(dir.path());
         windows->main().show();
         page = windows->main().findChild<PageView*>(QStringLiteral("RichEdit1"));
@@ -46,6 +53,48 @@ struct ExportFixture {
     QTemporaryDir out;
     std::unique_ptr<ProgramWindows> windows;
     PageView* page = nullptr;
+};
+
+// The export on the model, with song 1 shown, the English message texts,
+// and the menu items' commands on items of its own.
+struct Export : test::Model {
+    explicit Export(const std::function<void(Export&)>& setup = {}) {
+        english(TextWindow::Main);
+        if (setup) {
+            setup(*this);
+        }
+        browser.setSelectedRow(0);
+        browser.ListBox1Click();
+        for (QAction* item : {&Savesongas, &SaveSongAs1, &Copy1, &CopyAllSongTextToBuffer1}) {
+            item->setParent(&owner);
+        }
+        Savesongas.setObjectName(QStringLiteral("Savesongas"));
+        SaveSongAs1.setObjectName(QStringLiteral("SaveSongAs1"));
+        Copy1.setObjectName(QStringLiteral("Copy1"));
+        CopyAllSongTextToBuffer1.setObjectName(QStringLiteral("CopyAllSongTextToBuffer1"));
+        QObject::connect(&Savesongas, &QAction::triggered, [this] { exporter.SavesongasClick(); });
+        QObject::connect(&SaveSongAs1, &QAction::triggered,
+                         [this] { exporter.SaveSongAs1Click(); });
+        QObject::connect(&Copy1, &QAction::triggered, [this] { exporter.Copy1Click(); });
+        QObject::connect(&CopyAllSongTextToBuffer1, &QAction::triggered,
+                         [this] { exporter.CopyAllSongTextToBuffer1Click(); });
+    }
+    QAction* action(const char* name) {
+        return owner.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    std::vector<std::string> lines() const { return browser.page().lines(); }
+    std::string read(const QString& path) const {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().toStdString();
+    }
+
+    SongExport exporter{browser, store, messages, &owner};
+    QAction Savesongas;
+    QAction SaveSongAs1;
+    QAction Copy1;
+    QAction CopyAllSongTextToBuffer1;
+    QTemporaryDir out;
 };
 
 // The name the user types decides the file and its form; both menu items
@@ -73,7 +122,7 @@ TEST(SongExport, SavesEachFormByTheNamesExtension) {
         SCOPED_TRACE(c.typed);
         test::ModalAnswerer answers;
         answers.thenChooseFile(fx.out.filePath(QString::fromLatin1(c.typed)));
-        fx.page->select(5, 3);
+        fx.windows->main().browser().selectOnPage(5, 3);
         fx.action(c.item)->trigger();
         EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("file")});
         const std::string bytes = fx.read(fx.out.filePath(QString::fromLatin1(c.saved)));
@@ -100,17 +149,17 @@ TEST(SongExport, SavesEachFormByTheNamesExtension) {
 }
 
 TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
-    ExportFixture fx;
+    Export fx;
     const QString path = fx.out.filePath(QStringLiteral("page.htm"));
-    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    fx.exporter.WriteSongHtml(QFile::encodeName(path).toStdString());
     const std::string html = fx.read(path);
     // The title line's font, as the page shows it, and the song text.
-    const WinFont title = fx.page->attributesAt(0);
+    const WinFont title = fx.page.attributesAt(0);
     EXPECT_NE(html.find("font-family:" + title.name + "; font-size:" +
                         std::to_string(title.size()) + "pt;\">Wake Up, Callow Bay</div>"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find(fx.page->line(3) + "\r<br>\n" + fx.page->line(4) + "\r<br>"),
+    EXPECT_NE(html.find(fx.page.line(3) + "\r<br>\n" + fx.page.line(4) + "\r<br>"),
               std::string::npos);
 }
 
@@ -118,29 +167,95 @@ TEST(SongExport, HtmlTakesThePagesFontsForItsFourParts) {
 // the points of the character height it holds, and the HTML says so, not a
 // negative size or one point.
 TEST(SongExport, ACellHeightFontIsDrawnAndSavedAtItsCharacterSize) {
-    ExportFixture fx;
     WinFont cell;
     cell.name = "Arial";
     cell.height = 20;
-    fx.page->selectAll();
-    fx.page->applyFontToSelection(cell);
+    Export fx([&cell](Export& e) { e.store.setPageFont(0, cell); });
     const int points = DrawnPoints(cell);
     EXPECT_GE(points, 10);
     EXPECT_LT(points, 15);  // 20 px would be 15 points
-    QTextCursor at(fx.page->document());
+    QTextCursor at(fx.page.document());
     at.setPosition(1);
     EXPECT_EQ(at.charFormat().intProperty(QTextFormat::FontPixelSize), MulDiv(points, 96, 72));
     const QString path = fx.out.filePath(QStringLiteral("cell.htm"));
-    fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+    fx.exporter.WriteSongHtml(QFile::encodeName(path).toStdString());
     const std::string html = fx.read(path);
     EXPECT_NE(html.find("font-family:Arial; font-size:" + std::to_string(points) + "pt;\">" +
-                        fx.page->line(0) + "</div>"),
+                        fx.page.line(0) + "</div>"),
               std::string::npos)
         << html;
 }
 
+std::string ExportFixtureFile(const char* name) {
+    QFile f(QStringLiteral(CANTRIX_SOURCE_DIR "/tests/fixtures/export/") + QLatin1String(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+// Four page fonts, each with its own face, size, colour and style flag, as
+// the settings give them.
+void FourPageFonts(SettingsSnapshot& s) {
+    const auto font = [](const char* face, int height, WinColor color) {
+        WinFont f;
+        f.name = face;
+        f.height = height;
+        f.color = color;
+        return f;
+    };
+    s.captionFont = font("Arial", -19, RgbColor(255, 0, 0));
+    s.captionFont.bold = true;
+    s.authorsFont = font("Times New Roman", -12, RgbColor(0, 128, 0));
+    s.authorsFont.italic = true;
+    s.albumFont = font("Courier New", -13, RgbColor(0, 0, 255));
+    s.albumFont.underline = true;
+    s.textFont = font("Verdana", -16, RgbColor(0x12, 0x34, 0x56));
+    s.textFont.strikeOut = true;
+}
+
+const char kFourFontsTexts[] =
+    "-\r\n"
+    "Fish & <Chips>\r\n"
+    "Words: A. Writer\r\n"
+    "Album: 9 VOLT HEART\r\n"
+    "First line\r\n"
+    "Second line\r\n"
+    "-\r\n";
+
+// Saved as HTML, every part has the font the page gave it, byte for byte as
+// the template writes it: the authors line (whose range begins on the LF of
+// a break) in the authors font; on an album page "Songs:" in the album font
+// and the empty text part of a three-line page in the text font.
+TEST(SongExport, HtmlOfEachPartInItsOwnFont) {
+    {
+        ExportFixture fx(
+            [](SettingsSnapshot& s) {
+                FourPageFonts(s);
+                s.textAlign = 2;
+            },
+            kFourFontsTexts);
+        const QString path = fx.out.filePath(QStringLiteral("song.htm"));
+        fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(fx.read(path), ExportFixtureFile("fonts-song.htm"));
+    }
+    {
+        // Album order, the first album's header selected: its one song.
+        ExportFixture fx(
+            [](SettingsSnapshot& s) {
+                FourPageFonts(s);
+                s.textAlign = 0;
+                s.sortByNames = false;
+                s.selectedRow = 0;
+            },
+            kFourFontsTexts);
+        ASSERT_EQ(fx.page->line(0), "Album: 9 VOLT HEART");
+        const QString path = fx.out.filePath(QStringLiteral("album.htm"));
+        fx.windows->main().songExport().WriteSongHtml(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(fx.read(path), ExportFixtureFile("fonts-album.htm"));
+    }
+}
+
 TEST(SongExport, OverwriteQuestionAndItsAnswers) {
-    ExportFixture fx;
+    Export fx;
     const QString path = fx.out.filePath(QStringLiteral("old.txt"));
     struct Case {
         QMessageBox::StandardButton answer;
@@ -167,7 +282,7 @@ TEST(SongExport, OverwriteQuestionAndItsAnswers) {
 }
 
 TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
-    ExportFixture fx;
+    Export fx;
     {
         test::ModalAnswerer answers;
         answers.thenChooseFile(QString());
@@ -179,13 +294,13 @@ TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {
     {
         test::ModalAnswerer answers;
         answers.thenPress(QMessageBox::Ok);
-        fx.page->select(4, 2);
-        fx.windows->main().songExport().WriteSongHtml(
+        fx.browser.selectOnPage(4, 2);
+        fx.exporter.WriteSongHtml(
             QFile::encodeName(fx.out.filePath(QStringLiteral("missing/x.htm"))).toStdString());
         EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("error")});
         EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("No such file")))
             << answers.texts.value(0).toStdString();
-        EXPECT_EQ(fx.page->selLength(), 0);
+        EXPECT_EQ(fx.page.selLength(), 0);
     }
     // A folder where no file can be created, even by root, in each form.
     for (const char* name : {"x.txt", "x.rtf", "x.htm"}) {
@@ -206,14 +321,13 @@ TEST(SongExport, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
     if (!disk.mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
-    ExportFixture fx;
+    Export fx;
     // A page far larger than the disk: the song's text, many times over.
     std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i) {
-        lines.push_back(fx.page->line(3 + i % std::max(1, fx.page->lineCount() - 3)));
+        lines.push_back(fx.page.line(3 + i % std::max(1, fx.page.lineCount() - 3)));
     }
-    fx.page->clearPage();
-    fx.page->appendLines(lines);
+    fx.browser.showPage(SongPage(std::move(lines), {}, kAlignCentre));
     const QString path = QFile::decodeName(QByteArray::fromStdString(disk.file("song.rtf")));
     const std::string old(5000, 'o');
     {
@@ -239,26 +353,26 @@ TEST(SongExport, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
 }
 
 TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
-    ExportFixture fx;
+    Export fx;
     QAction* copy = fx.action("Copy1");
     // The pop-up offers the selection's copy only while there is one.
-    fx.page->select(0, 0);
-    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    fx.browser.selectOnPage(0, 0);
+    fx.exporter.PopupMenu1Popup(copy);
     EXPECT_FALSE(copy->isEnabled());
     // "Wake Up" and, across the title's break, the start of the authors.
-    const int authors = static_cast<int>(fx.page->line(0).size()) + 2;
-    fx.page->select(0, authors + 3);
-    fx.windows->main().songExport().PopupMenu1Popup(copy);
+    const int authors = static_cast<int>(fx.page.line(0).size()) + 2;
+    fx.browser.selectOnPage(0, authors + 3);
+    fx.exporter.PopupMenu1Popup(copy);
     ASSERT_TRUE(copy->isEnabled());
     copy->trigger();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("Wake Up, Callow Bay\n") +
-                                QString::fromLatin1(fx.page->line(1).substr(0, 3).c_str()));
+                                QString::fromLatin1(fx.page.line(1).substr(0, 3).c_str()));
     const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Wake Up, Callow Bay}"));
-    EXPECT_EQ(fx.page->selLength(), authors + 3);
+    EXPECT_EQ(fx.page.selLength(), authors + 3);
 
     fx.action("CopyAllSongTextToBuffer1")->trigger();
     data = QApplication::clipboard()->mimeData();
@@ -268,21 +382,15 @@ TEST(SongExport, CopiesTheSelectionOrThePageAsRtfAndText) {
     }
     EXPECT_EQ(data->text(), whole);
     EXPECT_TRUE(data->hasFormat(QStringLiteral("application/rtf")));
-    EXPECT_EQ(fx.page->selStart(), 0);
-    EXPECT_EQ(fx.page->selLength(), 0);
+    EXPECT_EQ(fx.page.selStart(), 0);
+    EXPECT_EQ(fx.page.selLength(), 0);
 }
 
 // The RTF of a page carries each character's font as the page holds it,
 // with the character set a reader needs to decode its bytes.
 TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
-    PageView page;
-    AppSettings settings;
-    QStringList messages;
-    SongExport exporter(&page, settings, messages, nullptr);
-    page.setParagraphAlignment(2);
-    page.appendLine("Title");
-    page.appendLine("\xcf\xf0\xe8\xe7\xf0\xe0\xea");  // Cyrillic in 1251
-    page.appendLine("");
+    test::Model m;
+    SongExport exporter(m.browser, m.store, m.messages, nullptr);
     WinFont red;
     red.name = "Arial";
     red.height = -19;
@@ -292,16 +400,13 @@ TEST(SongExport, RtfOfAPageKeepsItsRunsFontsAndAlignment) {
     cyrillic.name = "Times New Roman";
     cyrillic.charset = kRussianCharset;
     cyrillic.italic = true;
-    page.select(0, 3);
-    page.applyFontToSelection(red);
-    page.select(7, 7);
-    page.applyFontToSelection(cyrillic);
     // The empty last line in 20 points: its break holds the size.
     WinFont tall;
     tall.name = "Arial";
     tall.height = -27;
-    page.select(16, 2);
-    page.applyFontToSelection(tall);
+    m.browser.showPage(SongPage({"Title", "\xcf\xf0\xe8\xe7\xf0\xe0\xea", ""},  // Cyrillic in 1251
+                                {{0, 3, red}, {7, 7, cyrillic}, {16, 2, tall}}, kAlignRight));
+    const SongPage& page = m.browser.page();
 
     const RtfDocument doc = exporter.rtfOfRange(0, page.textLength());
     ASSERT_EQ(doc.paragraphs.size(), 3u);

@@ -7,8 +7,10 @@
 #include "core/companions/albumtable.h"
 #include "gui/app/programwindows.h"
 #include "gui/companions/songinfowin.h"
+#include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
 #include "gui/widgets/radiogroup.h"
+#include "modelfixture.h"
 #include "platform/jpeg.h"
 #include "testsupport.h"
 
@@ -35,8 +37,29 @@ struct Program {
         return static_cast<int>(std::find(items.begin(), items.end(), entry) - items.begin());
     }
     void open(int row) {
-        list()->setSelectedRow(row);
+        main().browser().setSelectedRow(row);
         test::Control<QAbstractButton>(&main(), "SpeedButton2")->click();
+    }
+    void close() { info().findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click(); }
+};
+
+// The song info window on the model, its owner standing in for the main
+// window.
+struct Info : test::Model {
+    TCantrixSongInfo window{&owner, browser};
+
+    Info() { owner.show(); }
+    TCantrixSongInfo& info() { return window; }
+    QLabel* label(const char* name) { return info().findChild<QLabel*>(QLatin1String(name)); }
+    QString text(const char* name) { return label(name)->text(); }
+    QImage cover() { return label("Image1")->pixmap().toImage(); }
+    int rowOf(const std::string& entry) {
+        const std::vector<std::string> items = browser.entries().toVector();
+        return static_cast<int>(std::find(items.begin(), items.end(), entry) - items.begin());
+    }
+    void open(int row) {
+        browser.setSelectedRow(row);
+        info().openModal();
     }
     void close() { info().findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"))->click(); }
 };
@@ -79,7 +102,7 @@ TEST(SongInfo, ShowsASongOnAKnownAlbumAndClosesAgain) {
 
     // The menu item does the same. Song 1 lists three albums: the first one
     // followed by a comma, in table order, gives the cover.
-    p.list()->setSelectedRow(0);
+    p.main().browser().setSelectedRow(0);
     test::Control<QAction>(&p.main(), "SongInfo1")->trigger();
     EXPECT_TRUE(p.info().isVisible());
     EXPECT_EQ(p.text("Label1"), QStringLiteral("Wake Up, Callow Bay"));
@@ -96,8 +119,8 @@ TEST(SongInfo, ShowsASongOnAKnownAlbumAndClosesAgain) {
 }
 
 TEST(SongInfo, AlbumHeadersShowCoverAndReleaseOnly) {
-    Program p;
-    test::Control<RadioGroup>(&p.main(), "RadioGroup1")->setItemIndex(1);
+    Info p;
+    p.browser.RadioGroup1Click(false);
     p.open(p.rowOf("Album: STATIC BLOOM"));
     EXPECT_EQ(p.text("Label1"), QStringLiteral(" STATIC BLOOM"));
     EXPECT_EQ(p.text("Label2"), QString());
@@ -121,13 +144,13 @@ TEST(SongInfo, AlbumHeadersShowCoverAndReleaseOnly) {
 }
 
 TEST(SongInfo, DeletedDatabaseKeepsThePreviousAlbumAndNoSelectionShowsNone) {
-    Program p;
+    Info p;
     p.open(1);
     p.close();
     p.dir.remove(QStringLiteral("Texts.lrb"));
     p.open(2);
     EXPECT_TRUE(p.info().isVisible());
-    EXPECT_EQ(p.text("Label1"), QString::fromStdString(p.list()->itemText(2).substr(3)));
+    EXPECT_EQ(p.text("Label1"), QString::fromStdString(p.browser.entryText(2).substr(3)));
     EXPECT_EQ(p.text("Label2"), QString());
     EXPECT_EQ(p.text("Label3"), release(1));
     EXPECT_EQ(p.cover().convertToFormat(QImage::Format_RGB32), picture("PIC02"));
@@ -140,7 +163,7 @@ TEST(SongInfo, DeletedDatabaseKeepsThePreviousAlbumAndNoSelectionShowsNone) {
     EXPECT_EQ(p.text("Label3"), kNoRelease);
     EXPECT_EQ(p.cover().convertToFormat(QImage::Format_RGB32), picture("NOTAVAIL"));
     p.close();
-    EXPECT_TRUE(p.main().isEnabled());
+    EXPECT_TRUE(p.owner.isEnabled());
 }
 
 }  // namespace

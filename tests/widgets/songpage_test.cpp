@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QScrollBar>
 
-#include "gui/library/songlibrary.h"
 #include "gui/library/songlistview.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
+#include "modelfixture.h"
 #include "testsupport.h"
 
 namespace cantrix {
@@ -20,36 +20,28 @@ WinFont font(const char* name, int height, WinColor color) {
     return f;
 }
 
-// A song list, a page and the order group, as the main window holds them.
-struct Library {
-    test::ProgramDir dir;
-    SongListView list;
-    PageView page;
+// The model with the song list and the page, and the order group as the
+// main window connects it, with four distinct page fonts.
+struct Library : test::Model {
     RadioGroup order{
         QStringLiteral("Sort"), {QStringLiteral("Names"), QStringLiteral("Albums")}, 1, nullptr};
-    QAction wrap1;
-    QAction wrap2;
-    AppSettings settings;
-    SongLibrary library{dir.path(), SongLibrary::Controls{&list, &page, &order, &wrap1, &wrap2},
-                        settings, nullptr};
 
-    explicit Library(const std::string& texts) {
-        dir.write(QStringLiteral("Texts.lrb"), texts);
+    explicit Library(const std::string& texts) : test::Model(texts) {
         order.setItemIndex(0);
-        QObject::connect(&order, &RadioGroup::clicked, [this] { library.RadioGroup1Click(); });
-        wrap1.setCheckable(true);
-        wrap2.setCheckable(true);
-        settings.CaptionFont = font("Caption Face", -20, RgbColor(255, 0, 0));
-        settings.CaptionFont.bold = true;
-        settings.AuthorsFont = font("Authors Face", -13, RgbColor(0, 128, 0));
-        settings.AuthorsFont.italic = true;
-        settings.AlbumFont = font("Album Face", -12, RgbColor(0, 0, 255));
-        settings.AlbumFont.underline = true;
-        settings.TextFont = font("Text Face", -11, kWindowTextColor);
-        settings.TextFont.strikeOut = true;
-        library.setWordWrap(true);
-        library.LoadTitleIndex(kTextsFileName, true);
+        QObject::connect(&order, &RadioGroup::clicked,
+                         [this] { browser.RadioGroup1Click(order.itemIndex() == 0); });
+        PageFonts f;
+        f.caption = font("Caption Face", -20, RgbColor(255, 0, 0));
+        f.caption.bold = true;
+        f.authors = font("Authors Face", -13, RgbColor(0, 128, 0));
+        f.authors.italic = true;
+        f.album = font("Album Face", -12, RgbColor(0, 0, 255));
+        f.album.underline = true;
+        f.text = font("Text Face", -11, kWindowTextColor);
+        f.text.strikeOut = true;
+        store.setPageFonts(f);
     }
+    const AppSettings& settings() const { return store.settings(); }
 };
 
 const std::string kTexts =
@@ -86,13 +78,13 @@ char expectedPart(const std::vector<std::string>& lines, int pos) {
 }
 
 char partOf(const Library& lib, const WinFont& f) {
-    if (f == lib.settings.CaptionFont)
+    if (f == lib.settings().CaptionFont)
         return 'C';
-    if (f == lib.settings.AuthorsFont)
+    if (f == lib.settings().AuthorsFont)
         return 'W';
-    if (f == lib.settings.AlbumFont)
+    if (f == lib.settings().AlbumFont)
         return 'A';
-    if (f == lib.settings.TextFont)
+    if (f == lib.settings().TextFont)
         return 'T';
     return '?';
 }
@@ -121,8 +113,8 @@ void expectSongPage(const Library& lib, const std::vector<std::string>& lines) {
 TEST(SongPage, EveryCharacterHasTheFontOfItsPart) {
     for (bool wrap : {false, true}) {
         Library lib(kTexts);
-        lib.library.setWordWrap(wrap);
-        lib.library.ShowSong(kTextsFileName, 1);
+        lib.store.setWordWrap(wrap);
+        lib.browser.ShowSong(kTextsFileName, 1);
         expectSongPage(lib, {"  Title One", "Words: Somebody", "Album: ONE", "first line", "",
                              "third \x92 line"});
         EXPECT_EQ(lib.page.wordWrap(), wrap);
@@ -134,17 +126,19 @@ TEST(SongPage, EveryCharacterHasTheFontOfItsPart) {
 
 TEST(SongPage, TextIsDecodedWithTheCodePageOfItsFont) {
     Library lib(kTexts);
-    lib.library.ShowSong(kTextsFileName, 1);
+    lib.browser.ShowSong(kTextsFileName, 1);
     const int third =
         lib.page.textLength() - static_cast<int>(std::string("third \x92 line").size()) - 2;
     EXPECT_EQ(lib.page.displayedCharAt(third + 6), QChar(0x2019));  // Windows-1252
-    lib.settings.TextFont.charset = kRussianCharset;
-    lib.library.ShowSong(kTextsFileName, 1);
+    WinFont russian = lib.settings().TextFont;
+    russian.charset = kRussianCharset;
+    lib.store.setPageFont(3, russian);
+    lib.browser.ShowSong(kTextsFileName, 1);
     EXPECT_EQ(lib.page.displayedCharAt(third + 6), QChar(0x2019));  // also ’ in Windows-1251
     EXPECT_EQ(lib.page.line(5), "third \x92 line");                 // the bytes are kept
     lib.dir.write(QStringLiteral("Texts.lrb"),
                   "-\r\nT\r\nW\r\nAlbum: X\r\n\xD0\xD3\xD1\xD1\xCA\xC8\xC9\r\n-\r\n");
-    lib.library.ShowSong(kTextsFileName, 1);
+    lib.browser.ShowSong(kTextsFileName, 1);
     EXPECT_EQ(lib.page.toPlainText().split(QLatin1Char('\n')).value(3),
               QString::fromUtf8("РУССКИЙ"));
 }
@@ -152,8 +146,8 @@ TEST(SongPage, TextIsDecodedWithTheCodePageOfItsFont) {
 TEST(SongPage, AlignmentAppliesToEveryLine) {
     for (int align : {0, 1, 2}) {
         Library lib(kTexts);
-        lib.settings.TextAlign = align;
-        lib.library.ShowSong(kTextsFileName, 1);
+        lib.store.setTextAlign(align);
+        lib.browser.ShowSong(kTextsFileName, 1);
         for (int i = 0; i < lib.page.lineCount(); ++i) {
             EXPECT_EQ(lib.page.alignmentOfLine(i), align);
         }
@@ -163,32 +157,32 @@ TEST(SongPage, AlignmentAppliesToEveryLine) {
 TEST(SongPage, ShortRecordsAndMissingSongs) {
     Library lib(kTexts);
     // No lyric lines: three lines, the text font on an empty range.
-    lib.library.ShowSong(kTextsFileName, 2);
+    lib.browser.ShowSong(kTextsFileName, 2);
     expectSongPage(lib, {"No Lyrics", "Words: Nobody", "Album: ONE, TWO"});
     // A record of one line shows that line in the caption font.
-    lib.library.ShowSong(kTextsFileName, 3);
+    lib.browser.ShowSong(kTextsFileName, 3);
     ASSERT_EQ(lib.page.lineCount(), 1);
     EXPECT_EQ(partOf(lib, lib.page.attributesAt(0)), 'C');
     // A number with no record leaves an empty page, visible, wrap restored.
     for (int song : {0, 4, 1000}) {
-        lib.library.ShowSong(kTextsFileName, song);
+        lib.browser.ShowSong(kTextsFileName, song);
         EXPECT_EQ(lib.page.lineCount(), 0);
         EXPECT_TRUE(lib.page.isViewShown());
         EXPECT_TRUE(lib.page.wordWrap());
     }
     // A missing file leaves the page as it was.
-    lib.library.ShowSong(kTextsFileName, 1);
+    lib.browser.ShowSong(kTextsFileName, 1);
     lib.dir.remove(QStringLiteral("Texts.lrb"));
-    lib.library.ShowSong(kTextsFileName, 2);
+    lib.browser.ShowSong(kTextsFileName, 2);
     EXPECT_EQ(lib.page.line(0), "  Title One");
 }
 
 TEST(AlbumPage, HeaderSongsLineAndTheGroupsSongs) {
     Library lib(kTexts);
-    lib.list.setItems({"Album: ONE", "   Title One", "   No Lyrics", "Album: TWO", "   No Lyrics",
-                       "Album: EMPTY"});
+    lib.browser.setEntries(std::vector<std::string>{"Album: ONE", "   Title One", "   No Lyrics",
+                                                    "Album: TWO", "   No Lyrics", "Album: EMPTY"});
     for (int header : {0, 3, 5}) {
-        lib.library.ShowAlbumPage(header);
+        lib.browser.ShowAlbumPage(header);
         const std::string h = lib.list.itemText(header);
         const int lh = static_cast<int>(h.size());
         ASSERT_GE(lib.page.lineCount(), 2);
@@ -206,7 +200,7 @@ TEST(AlbumPage, HeaderSongsLineAndTheGroupsSongs) {
             EXPECT_EQ(lib.page.line(i).substr(0, 3), "   ");  // songs only, never a header
         }
     }
-    lib.library.ShowAlbumPage(5);
+    lib.browser.ShowAlbumPage(5);
     EXPECT_EQ(lib.page.lineCount(), 2);  // an empty group: header and "Songs:" only
 }
 
@@ -214,8 +208,8 @@ TEST(SongList, OrdersAndClicks) {
     Library lib(kTexts);
     ASSERT_EQ(lib.list.items().toVector(),
               (std::vector<std::string>{"1) Title One", "2) No Lyrics", "3) Short"}));
-    lib.list.setSelectedRow(1);
-    lib.library.ListBox1Click();
+    lib.browser.setSelectedRow(1);
+    lib.browser.ListBox1Click();
     EXPECT_EQ(lib.page.line(0), "No Lyrics");
     // Albums: the first header is selected and its album page shown.
     lib.order.setItemIndex(1);
@@ -234,27 +228,25 @@ TEST(SongList, DuplicateTitlesInAlbumOrderShowTheFirstSong) {
         "HEART\r\n-\r\n");
     lib.order.setItemIndex(1);
     ASSERT_EQ(lib.list.itemText(2), "   Same");
-    lib.list.setSelectedRow(2);
-    lib.library.ListBox1Click();
+    lib.browser.setSelectedRow(2);
+    lib.browser.ListBox1Click();
     EXPECT_EQ(lib.page.line(1), "first");
     lib.order.setItemIndex(0);
-    lib.list.setSelectedRow(1);
-    lib.library.ListBox1Click();
+    lib.browser.setSelectedRow(1);
+    lib.browser.ListBox1Click();
     EXPECT_EQ(lib.page.line(1), "second");
 }
 
-TEST(WordWrap, BothItemsAndTheScrollBarsFollow) {
+// Word wrap follows the store: both scroll bars without it, the vertical one
+// only with it. (The menu items' check marks are the main window's.)
+TEST(WordWrap, TheScrollBarsFollow) {
     Library lib(kTexts);
-    lib.library.WordWrap1Click();
+    lib.store.setWordWrap(false);
     EXPECT_FALSE(lib.page.wordWrap());
-    EXPECT_FALSE(lib.wrap1.isChecked());
-    EXPECT_FALSE(lib.wrap2.isChecked());
     EXPECT_EQ(lib.page.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(lib.page.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    lib.library.WordWrap2Click();
+    lib.store.setWordWrap(true);
     EXPECT_TRUE(lib.page.wordWrap());
-    EXPECT_TRUE(lib.wrap1.isChecked());
-    EXPECT_TRUE(lib.wrap2.isChecked());
     EXPECT_EQ(lib.page.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
@@ -264,15 +256,24 @@ TEST(WordWrap, BothItemsAndTheScrollBarsFollow) {
 #include <QFontDialog>
 #include <QFontInfo>
 
+#include "gui/library/listfontdialog.h"
+
 namespace cantrix {
 namespace {
+
+// What the main window's Change1Click does.
+void Change1Click(Library& lib) {
+    if (const auto chosen = ChooseListFont(nullptr, lib.store.songListFont(), lib.list.font())) {
+        lib.store.setSongListFont(*chosen);
+    }
+}
 
 TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
     Library lib(kTexts);
     WinFont before = lib.list.listFont();
     before.color = RgbColor(10, 20, 30);
     before.charset = kRussianCharset;
-    lib.list.setListFont(before);
+    lib.store.setSongListFont(before);
     test::ModalAnswerer answers;
     answers.then([](QWidget* w) {
         auto* dialog = qobject_cast<QFontDialog*>(w);
@@ -283,7 +284,7 @@ TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
         dialog->setCurrentFont(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    lib.library.Change1Click();
+    Change1Click(lib);
     const WinFont after = lib.list.listFont();
     EXPECT_EQ(after.name, "Liberation Serif");
     EXPECT_EQ(after.size(), 12);
@@ -293,7 +294,7 @@ TEST(SongList, ChangeSetsTheListFontFromTheFontDialog) {
     EXPECT_EQ(after.color, before.color);
     EXPECT_EQ(after.charset, kRussianCharset);
     // Cancelled: nothing changes.
-    lib.library.Change1Click();
+    Change1Click(lib);
     EXPECT_EQ(lib.list.listFont(), after);
 }
 
@@ -314,7 +315,7 @@ TEST(SongList, ChangeOpensOnTheListsFontAndOkAloneKeepsIt) {
         offered = dialog->currentFont();
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    lib.library.Change1Click();
+    Change1Click(lib);
     EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("QFontDialog")});
     EXPECT_EQ(offered.family(), drawn);
     EXPECT_EQ(offered.pointSize(), before.size());
@@ -405,30 +406,23 @@ TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
 // it lists: an edit per line makes the page quadratic in its length.
 TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
     auto editsFor = [](int songs) {
-        test::ProgramDir dir;
-        SongListView list;
-        PageView page;
-        RadioGroup order(QStringLiteral("Sort"),
-                         {QStringLiteral("Names"), QStringLiteral("Albums")}, 1, nullptr);
-        QAction wrap1;
-        QAction wrap2;
-        AppSettings settings;
-        settings.TextFont = font("Text Face", -11, RgbColor(0, 0, 255));
-        SongLibrary library(dir.path(), SongLibrary::Controls{&list, &page, &order, &wrap1, &wrap2},
-                            settings, nullptr);
+        test::Model m;
+        PageView& page = m.page;
+        WinFont text = font("Text Face", -11, RgbColor(0, 0, 255));
+        m.store.setPageFont(3, text);
         std::vector<std::string> rows = {"Album: BIG"};
         for (int i = 0; i < songs; ++i) {
             rows.push_back("   Song " + std::to_string(i));
         }
         rows.emplace_back("Album: NEXT");
-        list.setItems(rows);
+        m.browser.setEntries(rows);
         int edits = 0;
         QObject::connect(page.document(), &QTextDocument::contentsChange,
                          [&edits](int, int, int) { ++edits; });
-        library.ShowAlbumPage(0);
+        m.browser.ShowAlbumPage(0);
         EXPECT_EQ(page.lineCount(), songs + 2);
         EXPECT_EQ(page.line(songs + 1), "   Song " + std::to_string(songs - 1));
-        EXPECT_EQ(page.attributesAt(page.textLength() - 3), settings.TextFont);
+        EXPECT_EQ(page.attributesAt(page.textLength() - 3), text);
         return edits;
     };
     EXPECT_EQ(editsFor(3000), editsFor(3));

@@ -16,6 +16,7 @@
 #include "core/lang/langfile.h"
 #include "gui/app/cantrixwin.h"
 #include "gui/app/programwindows.h"
+#include "gui/library/songbrowser.h"
 #include "gui/shell/stylechangewin.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
@@ -144,7 +145,7 @@ TEST(StyleDialog, ThePreviewShowsTheSamplePageInTheWorkingFontsAndAlignment) {
         s.textAlign = 2;
     });
     p.open("ChangeSongsFont1");
-    const AppSettings& s = p.main().settings();
+    const AppSettings& s = p.main().store().settings();
     PageView* preview = p.preview();
     ASSERT_EQ(preview->lineCount(), 14);
     EXPECT_EQ(preview->line(0), "Sample Song Name");
@@ -177,7 +178,7 @@ TEST(StyleDialog, ThePreviewShowsTheSamplePageInTheWorkingFontsAndAlignment) {
 
 TEST(StyleDialog, CancelAfterAFontChangeLeavesThePageAndReopeningShowsTheMainFonts) {
     Program p;
-    const WinFont before = p.main().settings().CaptionFont;
+    const WinFont before = p.main().store().settings().CaptionFont;
     const WinFont pageBefore = p.page()->attributesAt(1);
     p.open("ChangeSongsFont1");
     test::ModalAnswerer answers;
@@ -190,7 +191,7 @@ TEST(StyleDialog, CancelAfterAFontChangeLeavesThePageAndReopeningShowsTheMainFon
     EXPECT_EQ(p.preview()->attributesAt(1), p.style().editCaptionFont());
 
     p.click("SpeedButton2");
-    EXPECT_EQ(p.main().settings().CaptionFont, before);
+    EXPECT_EQ(p.main().store().settings().CaptionFont, before);
     EXPECT_EQ(p.page()->attributesAt(1), pageBefore);
     p.open("ChangeSongsFont1");
     EXPECT_EQ(p.style().editCaptionFont(), before);
@@ -243,13 +244,13 @@ TEST(StyleDialog, TheFontChooserSetsEffectsAndColourAndOkPutsThemOnThePage) {
     ThenChooseFont(answers, [](QFontDialog*) {});
     p.click("SpeedButton4");
     EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("QFontDialog")});
-    EXPECT_EQ(p.style().editAuthorsFont(), p.main().settings().AuthorsFont);
+    EXPECT_EQ(p.style().editAuthorsFont(), p.main().store().settings().AuthorsFont);
     EXPECT_EQ(p.style().editAuthorsFont().color, kWindowTextColor);
 
     p.click("SpeedButton1");
     EXPECT_FALSE(p.style().isVisible());
     EXPECT_TRUE(p.main().isEnabled());
-    EXPECT_EQ(p.main().settings().AlbumFont, chosen);
+    EXPECT_EQ(p.main().store().settings().AlbumFont, chosen);
     EXPECT_EQ(p.page()->attributesAt(LineStart(p.page(), 2) + 1), chosen);
 }
 
@@ -263,19 +264,19 @@ TEST(StyleDialog, SplashSecondsAreShownWithinOneToAThousandAndOkStoresThem) {
         int shown;
     } cases[] = {{0, 1}, {5000, 1000}, {-7, 1}, {42, 42}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(c.stored == 0 || p.main().settings().SplashSeconds != c.stored);
-        p.main().settings().SplashSeconds = c.stored;
+        ASSERT_TRUE(c.stored == 0 || p.main().store().settings().SplashSeconds != c.stored);
+        p.main().store().setSplashSeconds(c.stored);
         p.open("ChangeSongsFont1");
         auto* spin = Control<QSpinBox>(&p.style(), "SpinEdit1");
         EXPECT_EQ(spin->value(), c.shown) << c.stored;
         p.click("SpeedButton1");
-        EXPECT_EQ(p.main().settings().SplashSeconds, c.shown) << c.stored;
+        EXPECT_EQ(p.main().store().settings().SplashSeconds, c.shown) << c.stored;
     }
 }
 
 TEST(StyleDialog, TheSplashNumberCanOnlyBeStepped) {
     Program p;
-    p.main().settings().SplashSeconds = 7;
+    p.main().store().setSplashSeconds(7);
     p.open("ChangeSongsFont1");
     auto* spin = Control<QSpinBox>(&p.style(), "SpinEdit1");
     spin->setFocus();
@@ -289,7 +290,7 @@ TEST(StyleDialog, TheSplashNumberCanOnlyBeStepped) {
     spin->stepDown();
     EXPECT_EQ(spin->value(), 8);
     p.click("SpeedButton1");
-    EXPECT_EQ(p.main().settings().SplashSeconds, 8);
+    EXPECT_EQ(p.main().store().settings().SplashSeconds, 8);
 }
 
 TEST(StyleDialog, ClickingTheTextBesideACheckBoxTogglesTheBox) {
@@ -312,8 +313,8 @@ TEST(StyleDialog, ClickingTheTextBesideACheckBoxTogglesTheBox) {
     EXPECT_FALSE(follow->isChecked());
     EXPECT_FALSE(p.style().editFollowPlayer());
     // Nothing reaches the main window before "OK".
-    EXPECT_TRUE(p.main().settings().AdvancedMenus);
-    EXPECT_FALSE(p.main().settings().FollowPlayer);
+    EXPECT_TRUE(p.main().store().settings().AdvancedMenus);
+    EXPECT_FALSE(p.main().store().settings().FollowPlayer);
 }
 
 TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
@@ -328,8 +329,8 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
     EXPECT_TRUE(p.main().followerTimerActive());
     p.click("SpeedButton1");
     EXPECT_FALSE(p.main().followerTimerActive());
-    EXPECT_FALSE(p.main().settings().FollowPlayer);
-    EXPECT_FALSE(p.main().settings().AdvancedMenus);
+    EXPECT_FALSE(p.main().store().settings().FollowPlayer);
+    EXPECT_FALSE(p.main().store().settings().AdvancedMenus);
     // The menus are drawn plainly at once: no off-screen picture is left.
     EXPECT_FALSE(p.main().menuBitmapExists());
 
@@ -339,7 +340,7 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
     p.click("CheckBox1");
     p.click("SpeedButton1");
     EXPECT_TRUE(p.main().followerTimerActive());
-    EXPECT_TRUE(p.main().settings().AdvancedMenus);
+    EXPECT_TRUE(p.main().store().settings().AdvancedMenus);
     EXPECT_TRUE(p.main().menuBitmapExists());
 }
 
@@ -347,15 +348,18 @@ TEST(StyleDialog, OkStopsTheFollowerAtOnceAndSwitchesTheMenusSetting) {
 // window had them, and renders the page again with them.
 TEST(StyleDialog, OkOnTheLanguageTabAppliesTheGeneralValuesUnchanged) {
     Program p;
-    p.main().settings().SplashSeconds = 12;
-    // A font the page does not show yet: only rendering the page again shows it.
-    p.main().settings().CaptionFont.bold = !p.main().settings().CaptionFont.bold;
-    const AppSettings before = p.main().settings();
-    ASSERT_NE(p.page()->attributesAt(1), before.CaptionFont);
+    p.main().store().setSplashSeconds(12);
+    WinFont caption = p.main().store().settings().CaptionFont;
+    caption.bold = !caption.bold;
+    p.main().store().setPageFont(0, caption);
+    const AppSettings before = p.main().store().settings();
+    // A selection on the page: only drawing the page again clears it.
+    p.main().browser().selectOnPage(2, 3);
+    ASSERT_EQ(p.page()->selLength(), 3);
     p.open("ChooseProgramLanguage1");
     ASSERT_EQ(Control<QTabWidget>(&p.style(), "PageControl1")->currentIndex(), 1);
     p.click("SpeedButton1");
-    const AppSettings& after = p.main().settings();
+    const AppSettings& after = p.main().store().settings();
     EXPECT_EQ(after.CaptionFont, before.CaptionFont);
     EXPECT_EQ(after.AuthorsFont, before.AuthorsFont);
     EXPECT_EQ(after.AlbumFont, before.AlbumFont);
@@ -366,6 +370,7 @@ TEST(StyleDialog, OkOnTheLanguageTabAppliesTheGeneralValuesUnchanged) {
     EXPECT_EQ(after.FollowPlayer, before.FollowPlayer);
     EXPECT_EQ(after.LangFile, before.LangFile);
     EXPECT_EQ(p.page()->attributesAt(1), before.CaptionFont);
+    EXPECT_EQ(p.page()->selLength(), 0);
 }
 
 const char kRussianName[] = "\xD0\xD3\xD1\xD1\xCA\xC8\xC9";
@@ -392,7 +397,7 @@ TEST(LanguageTab, AFileUnderTheProgramDirectoryIsStoredRelativeAndAppliedAtOnce)
 
     p.click("SpeedButton7");
     EXPECT_EQ(p.main().languageName(), kRussianName);
-    EXPECT_EQ(p.main().settings().LangFile, "Lang\\Russian.lng");
+    EXPECT_EQ(p.main().store().settings().LangFile, "Lang\\Russian.lng");
     auto* fileLine = Control<QLabel>(&p.style(), "Label4");
     EXPECT_TRUE(fileLine->text().endsWith(QStringLiteral(" Lang\\Russian.lng")));
     EXPECT_EQ(fileLine->toolTip(), fileLine->text());
@@ -402,7 +407,7 @@ TEST(LanguageTab, AFileUnderTheProgramDirectoryIsStoredRelativeAndAppliedAtOnce)
     // "Cancel" keeps the new language, which the settings file then stores.
     p.click("SpeedButton2");
     EXPECT_EQ(p.main().languageName(), kRussianName);
-    EXPECT_EQ(p.main().settings().LangFile, "Lang\\Russian.lng");
+    EXPECT_EQ(p.main().store().settings().LangFile, "Lang\\Russian.lng");
     const std::string saved = p.exit();
     EXPECT_NE(saved.find("Lang\\Russian.lng"), std::string::npos);
 }
@@ -417,7 +422,7 @@ TEST(LanguageTab, AFileOutsideTheProgramDirectoryKeepsItsFullPath) {
     answers.thenChooseFile(file);
     p.click("SpeedButton7");
     const std::string full = QFile::encodeName(file).toStdString();
-    EXPECT_EQ(p.main().settings().LangFile, full);
+    EXPECT_EQ(p.main().store().settings().LangFile, full);
     EXPECT_EQ(p.main().languageName(), kRussianName);
     EXPECT_TRUE(Control<QLabel>(&p.style(), "Label4")->text().endsWith(QLatin1Char(' ') + file));
 }
@@ -431,7 +436,7 @@ TEST(LanguageTab, ACancelledFileDialogChangesNothing) {
     answers.thenChooseFile(QString());
     p.click("SpeedButton7");
     EXPECT_EQ(answers.kinds, QStringList{QStringLiteral("file")});
-    EXPECT_EQ(p.main().settings().LangFile, "Lang\\English.lng");
+    EXPECT_EQ(p.main().store().settings().LangFile, "Lang\\English.lng");
     EXPECT_EQ(p.main().languageName(), "English");
     EXPECT_EQ(Control<QLabel>(&p.style(), "Label3")->text(), line);
     EXPECT_EQ(Control<QLabel>(&p.style(), "Label4")->text(), fileLine);
@@ -458,7 +463,7 @@ TEST(LanguageTab, TheRecoveredFileIsTheOneStored) {
                                           QStringLiteral("file")}));
     EXPECT_FALSE(p.main().lang().Failed());
     EXPECT_EQ(p.main().languageName(), kRussianName);
-    EXPECT_EQ(p.main().settings().LangFile, "Lang\\Russian.lng");
+    EXPECT_EQ(p.main().store().settings().LangFile, "Lang\\Russian.lng");
 }
 
 TEST(LanguageTab, ACancelledRecoveryEndsTheProgramWithEmptyTexts) {
@@ -476,7 +481,7 @@ TEST(LanguageTab, ACancelledRecoveryEndsTheProgramWithEmptyTexts) {
     // The texts were applied once more, all empty.
     EXPECT_EQ(p.style().windowTitle(), QStringLiteral("The Cantrix - "));
     EXPECT_EQ(Control<QAbstractButton>(&p.style(), "SpeedButton1")->text(), QString());
-    EXPECT_EQ(p.main().settings().LangFile, "Lang\\Long.lng");
+    EXPECT_EQ(p.main().store().settings().LangFile, "Lang\\Long.lng");
 }
 
 }  // namespace

@@ -54,19 +54,19 @@ inline std::string SettingsFile(const std::function<void(SettingsSnapshot&)>& ed
     return FormatSettings(s);
 }
 
-// Counts the splash's sleeps instead of sleeping, while it lives.
+// Counts the splash's waits instead of waiting, while it lives.
 class CountingSplashClock : public SplashClock {
 public:
     CountingSplashClock() : previous_(SetSplashClock(this)) {}
     ~CountingSplashClock() override { SetSplashClock(previous_); }
     CountingSplashClock(const CountingSplashClock&) = delete;
     CountingSplashClock& operator=(const CountingSplashClock&) = delete;
-    void sleep(int milliseconds) override {
-        ++sleeps;
-        slept += milliseconds;
+    void wait(int milliseconds) override {
+        ++waits;
+        waited += milliseconds;
     }
-    int sleeps = 0;
-    long long slept = 0;
+    int waits = 0;
+    long long waited = 0;
 
 private:
     SplashClock* previous_;

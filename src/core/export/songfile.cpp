@@ -1,5 +1,7 @@
 #include "core/export/songfile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/export/maker.h"
@@ -185,6 +187,29 @@ std::string SongHtml(const std::vector<std::string>& lines,
         "</html>",
     };
     return PlainTextOfLines(document);
+}
+
+std::array<PartStyle, kSongPartCount> SongPartStyles(const SongPage& page,
+                                                     const PointsOfFont& points) {
+    const auto ranges = SongPartRanges(page.lines());
+    std::array<PartStyle, kSongPartCount> parts;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const long long at = ranges[k].start;
+        const WinFont& f = page.fontAt(static_cast<int>(std::min<long long>(at, INT_MAX)));
+        PartStyle& s = parts[k];
+        s.color = f.color;
+        s.face = f.name;
+        s.points = points(f);
+        s.bold = f.bold;
+        s.italic = f.italic;
+        s.underline = f.underline;
+        s.strikeOut = f.strikeOut;
+    }
+    return parts;
+}
+
+std::string SongHtml(const SongPage& page, const PointsOfFont& points) {
+    return SongHtml(page.lines(), SongPartStyles(page, points), page.align());
 }
 
 }  // namespace cantrix

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/library/songpage.h"
 #include "core/settings/winfont.h"
 
 namespace cantrix {
@@ -71,5 +73,16 @@ std::string HtmlTextContent(const std::vector<std::string>& lines);
 // value gives no value at all.
 std::string SongHtml(const std::vector<std::string>& lines,
                      const std::array<PartStyle, kSongPartCount>& parts, int textAlign);
+
+// The whole points a font is written with in the HTML form.
+using PointsOfFont = std::function<int(const WinFont&)>;
+
+// The styles of the four parts of `page`: the font the page gives the first
+// position of each part's range, as the page was built.
+std::array<PartStyle, kSongPartCount> SongPartStyles(const SongPage& page,
+                                                     const PointsOfFont& points);
+
+// The HTML document of `page`, in its own alignment.
+std::string SongHtml(const SongPage& page, const PointsOfFont& points);
 
 }  // namespace cantrix

@@ -18,6 +18,11 @@ inline constexpr int SplashWaitSeconds(int splashSeconds) {
                                                : kMaxSplashSeconds;
 }
 
+// The choices of a first start, and of a settings file that cannot be used.
+inline constexpr int kDefaultTextAlign = 1;  // centred
+inline constexpr int kDefaultSplashSeconds = 3;
+inline constexpr const char* kDefaultLangFile = "Lang\\English.lng";
+
 // The user's choices that the main window keeps in memory and the settings
 // file stores.
 struct AppSettings {
@@ -25,12 +30,12 @@ struct AppSettings {
     WinFont AuthorsFont;
     WinFont AlbumFont;
     WinFont TextFont;
-    int TextAlign = 1;  // 0 left, 1 centre, 2 right
-    int SplashSeconds = 3;
+    int TextAlign = kDefaultTextAlign;  // 0 left, 1 centre, 2 right
+    int SplashSeconds = kDefaultSplashSeconds;
     bool AdvancedMenus = true;
     bool FollowPlayer = true;
     // Relative to the program directory, or absolute.
-    std::string LangFile = "Lang\\English.lng";
+    std::string LangFile = kDefaultLangFile;
 };
 
 }  // namespace cantrix

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/appsettings.h"
 #include "core/settings/winfont.h"
 
 namespace cantrix {
@@ -21,8 +22,9 @@ struct SettingsSnapshot {
     WindowState state = WindowState::Normal;
     int splitterPosition = 0;
     bool wordWrap = true;
-    int textAlign = 1;  // 0 left, 1 centre, 2 right; any other value is written as centre
-    int splashSeconds = 3;
+    // 0 left, 1 centre, 2 right; any other value is written as centre
+    int textAlign = kDefaultTextAlign;
+    int splashSeconds = kDefaultSplashSeconds;
     bool sortByNames = true;
     int selectedRow = -1;
     bool advancedMenus = true, followPlayer = true;
@@ -53,6 +55,8 @@ bool SaveSettingsFile(const std::string& path, std::string_view bytes);
 bool CanSaveSettingsFile(const std::string& path);
 
 inline constexpr int kMaxBookmarks = 100;
+// The smallest outer size of the main window that the file keeps (and the
+// window can be given).
 inline constexpr int kMinWindowWidth = 447;
 inline constexpr int kMinWindowHeight = 300;
 // A line longer than this (without its line end) is not a settings line.

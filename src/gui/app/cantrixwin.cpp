@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +18,11 @@
 #include "gui/companions/songinfowin.h"
 #include "gui/export/songexport.h"
 #include "gui/lang/langdialogs.h"
+#include "gui/library/browserviews.h"
 #include "gui/library/findwin.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/listfontdialog.h"
+#include "gui/library/songbrowser.h"
+#include "gui/library/songlistview.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/shell/helpwin.h"
 #include "gui/shell/infowin.h"
@@ -91,15 +95,116 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
                  MainWindowUi::kClientHeight + MainWindowUi::kFrameHeight);
     Timer1.setInterval(1000);
     Timer2.setInterval(1000);
-    connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
     ui_.TileImage1->installEventFilter(this);
-    songExport_ = std::make_unique<SongExport>(ui_.RichEdit1, settings_, MessageTexts, this);
+    loadPictures();
+    LastLayoutWidth = outerWidth();
+    LastLayoutHeight = outerHeight();
+
+    // The model, and the views that follow it.
+    browser_ = std::make_unique<SongBrowser>(ProgramDir_, store_);
+    ConnectSongList(*browser_, *ui_.ListBox1);
+    ConnectPageView(*browser_, *ui_.RichEdit1);
+    ConnectViewSettings(store_, *ui_.ListBox1, *ui_.RichEdit1);
+    connect(browser_.get(), &SongBrowser::orderChanged, this, [this](bool byNames) {
+        const QSignalBlocker quiet(ui_.RadioGroup1);
+        ui_.RadioGroup1->setItemIndex(byNames ? 0 : 1);
+    });
+    connect(browser_.get(), &SongBrowser::readFailed, this,
+            [this](const QString& message, int systemError) {
+                if (message.isEmpty()) {
+                    ShowReadError(this, systemError);
+                } else {
+                    ShowErrorMessage(this, message);
+                }
+            });
+    connect(&store_, &SettingsStore::changed, this,
+            [this](SettingsParts what) { settingsChanged(what); });
+
+    // This window's parts.
+    songExport_ = std::make_unique<SongExport>(*browser_, store_, MessageTexts, this);
+    mpris_ = std::make_unique<MprisPlayers>();
+    follower_ = std::make_unique<PlayerFollower>(this, *browser_, CreateWindowList(), mpris_.get());
+    connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
+    bookmarks_ = std::make_unique<Bookmarks>(ui_.Options1, ui_.ImageList1.at(kMiBookmark),
+                                             *browser_, store_);
+    melody_ = std::make_unique<MelodyStrip>(
+        MelodyStrip::Controls{ui_.SpeedButton4, ui_.SpeedButton6, ui_.SpeedButton5, ui_.Bevel1,
+                              ui_.SpeedButton7, ui_.Label1, ui_.Bevel2, ui_.SpeedButton8, &Timer1},
+        *browser_, store_, MessageTexts, this);
+    recovery_ = std::make_unique<QtLanguageRecovery>(
+        [this]() -> QWidget* {
+            if (splash_ && splash_->isVisible()) {
+                return splash_.get();
+            }
+            return languageDialogParent();
+        },
+        [this](const std::string& path) { store_.setLangFile(path); });
+    settingsChanged(SettingsPart::WordWrap);
     wireHandlers();
     wireHelpCommands();
     wireStyleCommands();
-    FormCreate();
+    // The window opens centred at its design size until the settings give
+    // it another.
+    centreOnScreen();
+}
+
+void TCantrixWin::load() {
+    splash_ = std::make_unique<TSplash>();
+    splash_->showNow();
+    browser_->LoadTitleIndex(kTextsFileName, true);
+    LoadSettings();
+
+    MessageTexts.clear();
+    Lang = std::make_unique<TLang>(ProgramDir_, store_.langFile(), *recovery_);
+    Lang->Load();
+    FirstShow = true;
+
+    if (!InitVolumeControl()) {
+        ui_.Bevel2->setEnabled(false);
+        ui_.SpeedButton8->setEnabled(false);
+    }
+    MenuBarRight = 0;
+    UpdateMenuLook();
+    browser_->ListBox1Click();
+
+    // A program that could not write its settings is ending: no wait then.
+    if (!terminateRequested_) {
+        splash_->stay(store_.splashSeconds());
+    }
+    splash_.reset();
+    if (store_.followPlayer()) {
+        Timer2.start();
+    }
+    loaded_ = true;
     // The window opens centred at the size the settings gave it.
     centreOnScreen();
+}
+
+void TCantrixWin::settingsChanged(SettingsParts what) {
+    if (what & SettingsPart::WordWrap) {
+        ui_.WordWrap1->setChecked(store_.wordWrap());
+        ui_.WordWrap2->setChecked(store_.wordWrap());
+    }
+    if (what & SettingsPart::SongListFont) {
+        bookmarks_->refreshCaptions();
+    }
+    if (!loaded_) {
+        return;  // load() applies them in its own steps
+    }
+    if (what & SettingsPart::FollowPlayer) {
+        if (store_.followPlayer()) {
+            Timer2.start();
+        } else {
+            Timer2.stop();
+        }
+    }
+    if (what & SettingsPart::AdvancedMenus) {
+        UpdateMenuLook();
+    }
+    // Fonts and alignment show once the page is drawn again.
+    if (what & (SettingsParts(SettingsPart::PageFonts) | SettingsPart::TextAlign)) {
+        browser_->ListBox1Click();
+    }
 }
 
 void TCantrixWin::centreOnScreen() {
@@ -115,7 +220,18 @@ TCantrixWin::~TCantrixWin() {
 }
 
 void TCantrixWin::setSecondaryWindows(const SecondaryWindows& windows) {
+    if (windows_.StyleChangeWin != nullptr) {
+        disconnect(windows_.StyleChangeWin, nullptr, this, nullptr);
+    }
     windows_ = windows;
+    follower_->setHookWindow(windows_.WinampHookWin);
+    if (TStyleChangeWin* style = windows_.StyleChangeWin; style != nullptr) {
+        // What the style dialog accepts goes into the store, which shows it.
+        connect(style, &TStyleChangeWin::accepted, this,
+                [this](const StyleChoices& choices) { store_.acceptStyle(choices); });
+        connect(style, &TStyleChangeWin::languageFileChosen, this,
+                [this](const std::string& path) { openLanguageFile(path); });
+    }
     if (TInfoWin* about = windows_.InfoWin; about != nullptr) {
         // The About window's web and help buttons run the help menu's commands.
         connect(about, &TInfoWin::webSiteRequested, this, [this] { GotoofficialWebsite1Click(); });
@@ -165,75 +281,6 @@ void TCantrixWin::loadPictures() {
     }
 }
 
-void TCantrixWin::FormCreate() {
-    splash_ = std::make_unique<TSplash>();
-    splash_->showNow();
-    loadPictures();
-    LastLayoutWidth = outerWidth();
-    LastLayoutHeight = outerHeight();
-    settings_.CaptionFont = WinFont{};
-    settings_.AuthorsFont = WinFont{};
-    settings_.AlbumFont = WinFont{};
-    settings_.TextFont = WinFont{};
-
-    library_ = std::make_unique<SongLibrary>(
-        ProgramDir_,
-        SongLibrary::Controls{ui_.ListBox1, ui_.RichEdit1, ui_.RadioGroup1, ui_.WordWrap1,
-                              ui_.WordWrap2},
-        settings_, this);
-    mpris_ = std::make_unique<MprisPlayers>();
-    follower_ = std::make_unique<PlayerFollower>(this, *library_, CreateWindowList(), mpris_.get());
-    bookmarks_ = std::make_unique<Bookmarks>(
-        ui_.Options1, ui_.ImageList1.at(kMiBookmark), *library_,
-        [this](const std::string& caption) { return ui_.ListBox1->model().decode(caption); });
-    melody_ = std::make_unique<MelodyStrip>(
-        MelodyStrip::Controls{ui_.SpeedButton4, ui_.SpeedButton6, ui_.SpeedButton5, ui_.Bevel1,
-                              ui_.SpeedButton7, ui_.Label1, ui_.Bevel2, ui_.SpeedButton8, &Timer1},
-        *library_, MessageTexts, this);
-    connect(ui_.SaveAppropriateMelodyFileAs1, &QAction::triggered, this,
-            [this] { melody_->SaveAppropriateMelodyFileAs1Click(ui_.RichEdit1); });
-    connect(ui_.Save1, &QAction::triggered, this, [this] { melody_->Save1Click(ui_.RichEdit1); });
-    library_->LoadTitleIndex(kTextsFileName, true);
-    LoadSettings();
-
-    MessageTexts.clear();
-    recovery_ = std::make_unique<QtLanguageRecovery>(
-        [this]() -> QWidget* {
-            if (splash_ && splash_->isVisible()) {
-                return splash_.get();
-            }
-            return languageDialogParent();
-        },
-        [this](const std::string& path) { settings_.LangFile = path; });
-    Lang = std::make_unique<TLang>(ProgramDir_, settings_.LangFile, *recovery_);
-    Lang->Load();
-    FirstShow = true;
-
-    if (!InitVolumeControl()) {
-        ui_.Bevel2->setEnabled(false);
-        ui_.SpeedButton8->setEnabled(false);
-    }
-    MenuBarRight = 0;
-    UpdateMenuLook();
-    library_->ListBox1Click();
-
-    // A program that could not write its settings is ending: no wait then.
-    if (!terminateRequested_) {
-        splash_->stay(settings_.SplashSeconds);
-    }
-    splash_.reset();
-    setFollowPlayer(settings_.FollowPlayer);
-}
-
-void TCantrixWin::setFollowPlayer(bool on) {
-    settings_.FollowPlayer = on;
-    if (on) {
-        Timer2.start();
-    } else {
-        Timer2.stop();
-    }
-}
-
 void TCantrixWin::FormDestroy() {
     // A settings file that could not be written already said so.
     if (!terminateRequested_) {
@@ -248,11 +295,13 @@ void TCantrixWin::wireHandlers() {
     connect(ui_.Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     // Changing the order runs its handler also when code changes it (the
     // settings loader does).
-    connect(ui_.RadioGroup1, &RadioGroup::clicked, this, [this] { library_->RadioGroup1Click(); });
-    connect(ui_.ListBox1, &SongListView::userSelected, this, [this] { library_->ListBox1Click(); });
-    connect(ui_.Change1, &QAction::triggered, this, [this] { library_->Change1Click(); });
-    connect(ui_.WordWrap1, &QAction::triggered, this, [this] { library_->WordWrap1Click(); });
-    connect(ui_.WordWrap2, &QAction::triggered, this, [this] { library_->WordWrap2Click(); });
+    connect(ui_.RadioGroup1, &RadioGroup::clicked, this, [this] { RadioGroup1Click(); });
+    connect(ui_.Change1, &QAction::triggered, this, [this] { Change1Click(); });
+    connect(ui_.WordWrap1, &QAction::triggered, this, [this] { WordWrap1Click(); });
+    connect(ui_.WordWrap2, &QAction::triggered, this, [this] { WordWrap2Click(); });
+    connect(ui_.SaveAppropriateMelodyFileAs1, &QAction::triggered, this,
+            [this] { melody_->SaveAppropriateMelodyFileAs1Click(); });
+    connect(ui_.Save1, &QAction::triggered, this, [this] { melody_->Save1Click(); });
     connect(ui_.SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(ui_.SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(ui_.SongInfo1, &QAction::triggered, this, [this] { SongInfo1Click(); });
@@ -281,6 +330,34 @@ void TCantrixWin::wireHandlers() {
         Splitter1Moved();
     });
     connect(ui_.About1, &QAction::triggered, this, [this] { About1Click(); });
+}
+
+void TCantrixWin::RadioGroup1Click() {
+    browser_->RadioGroup1Click(ui_.RadioGroup1->itemIndex() == 0);
+}
+
+// The check marks always show the page's wrap state. (A menu item toggles its
+// own check mark before it reports the click, so the store is asked instead.)
+void TCantrixWin::WordWrap1Click() {
+    store_.setWordWrap(!store_.wordWrap());
+}
+
+void TCantrixWin::Change1Click() {
+    if (const auto chosen = ChooseListFont(this, store_.songListFont(), ui_.ListBox1->font())) {
+        store_.setSongListFont(*chosen);
+    }
+}
+
+void TCantrixWin::openLanguageFile(const std::string& path) {
+    Lang->Open(path);
+    if (Lang->Failed()) {
+        // No language left: the program ends once the texts are applied.
+        close();
+    }
+    // The file loaded, which the recovery may have put in the place of the
+    // chosen one.
+    store_.setLangFile(StoredLanguageFile(Lang->Failed() ? path : Lang->FileName(), ProgramDir_));
+    ApplyLanguage();
 }
 
 void TCantrixWin::openSearch() {
@@ -399,7 +476,7 @@ bool TCantrixWin::InitVolumeControl() {
 
 void TCantrixWin::UpdateMenuLook() {
     BarMenuStyle* looks[] = {ui_.MainMenu1Look, ui_.PopupMenu1Look, ui_.PopupMenu2Look};
-    if (settings_.AdvancedMenus) {
+    if (store_.advancedMenus()) {
         MenuBarRight = 0;
         if (!MenuBitmap) {
             MenuBitmap = std::make_unique<QImage>();

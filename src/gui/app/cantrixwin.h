@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/appsettings.h"
 #include "core/settings/settingsfile.h"
 #include "core/shell/helpfile.h"
 #include "gui/app/mainwindowui.h"
+#include "gui/app/settingsstore.h"
 #include "gui/shell/menupainter.h"
+#include "gui/shell/stylechangewin.h"
 
 namespace cantrix {
 
@@ -19,7 +20,7 @@ class Bookmarks;
 class MprisPlayers;
 class PlayerFollower;
 class MelodyStrip;
-class SongLibrary;
+class SongBrowser;
 class SongExport;
 class TSplash;
 class TLang;
@@ -48,37 +49,46 @@ struct SecondaryWindows {
 // window larger than the area starts at the area's top left corner.
 QPoint CentredTopLeft(const QRect& area, const QSize& outer);
 
-// The main window. Its creation loads everything while the splash shows; its
-// first showing applies the interface language; its destruction saves the
-// settings. It composes the subsystems' components and wires their handlers
-// to its controls.
+// The main window. Its construction builds the parts (the settings store,
+// the song browser, the export, the player strip, the bookmarks, the
+// follower) and connects them to its controls; load() then reads everything
+// while the splash shows. Its first showing applies the interface language;
+// its destruction saves the settings.
 class TCantrixWin : public QMainWindow {
     Q_OBJECT
 public:
     // `programDir` is the directory every data file is read from, ending
     // with '/'; the settings file is kept in `settingsDir` (also ending with
-    // '/'), which defaults to `programDir`.
+    // '/'), which defaults to `programDir`. Nothing is read yet.
     explicit TCantrixWin(std::string programDir, std::string settingsDir = {});
     ~TCantrixWin() override;
+
+    // The loading, with the splash shown: the title index, the settings, the
+    // language, the volume control, the menus' look and the first page; then
+    // the splash's wait, on the event loop with no user input handled, and
+    // the follower's timer.
+    void load();
 
     void setSecondaryWindows(const SecondaryWindows& windows);
     const SecondaryWindows& secondaryWindows() const { return windows_; }
 
-    AppSettings& settings() { return settings_; }
-    SongLibrary& library() { return *library_; }
+    // The model the windows share.
+    SettingsStore& store() { return store_; }
+    SongBrowser& browser() { return *browser_; }
+    // This window's own parts.
     Bookmarks& bookmarks() { return *bookmarks_; }
     SongExport& songExport() { return *songExport_; }
     MelodyStrip& melody() { return *melody_; }
-    TLang& lang() { return *Lang; }
+    const TLang& lang() const { return *Lang; }
     const std::string& ProgramDir() const { return ProgramDir_; }
     const QStringList& messageTexts() const { return MessageTexts; }
     const std::string& languageName() const { return LanguageName; }
     bool followerTimerActive() const { return Timer2.isActive(); }
-    // Following the player on or off: the setting and the poll timer.
-    void setFollowPlayer(bool on);
-    PlayerFollower& follower() { return *follower_; }
     // A settings file that could not be written asked the program to end.
     bool terminateRequested() const { return terminateRequested_; }
+    // Opens the language file `path` and applies its texts; when no
+    // language could be loaded, the program ends.
+    void openLanguageFile(const std::string& path);
 
     // The window's size in the design frame: the client area plus 8 x 46
     // for borders, title bar and menu bar.
@@ -137,10 +147,17 @@ public:
     // The commands that open the style dialog: on its "General" tab from the
     // main menu and the page's pop-up menu, on its "Language" tab from the
     // language menu.
-    void openStyleDialog(int tab);
-    void ChangeSongsFont1Click() { openStyleDialog(0); }
-    void Changesongstyle1Click() { openStyleDialog(0); }
-    void ChooseProgramLanguage1Click() { openStyleDialog(1); }
+    void openStyleDialog(TStyleChangeWin::Tab tab);
+    void ChangeSongsFont1Click() { openStyleDialog(TStyleChangeWin::Tab::General); }
+    void Changesongstyle1Click() { openStyleDialog(TStyleChangeWin::Tab::General); }
+    void ChooseProgramLanguage1Click() { openStyleDialog(TStyleChangeWin::Tab::Language); }
+    // The order group's choice rebuilds the list in that order.
+    void RadioGroup1Click();
+    // The song list's font, chosen in the font dialog.
+    void Change1Click();
+    // Word wrap on the page, from either menu.
+    void WordWrap1Click();
+    void WordWrap2Click() { WordWrap1Click(); }
     // The menu image list.
     const std::vector<QIcon>& menuImages() const { return ui_.ImageList1; }
     // The window the language reader's boxes open over once the program
@@ -159,8 +176,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
     void FormDestroy();
+    // What a change of the settings shows: word wrap's check marks, the
+    // bookmarks' captions in the list font; once loaded, the follower's
+    // timer, the menus' look and the page in its new style.
+    void settingsChanged(SettingsParts what);
     void loadPictures();
     // Centres the window on the screen at its current outer size.
     void centreOnScreen();
@@ -179,8 +199,8 @@ private:
     // Where "Cantrix.dat" is read and written.
     std::string SettingsDir_;
     MainWindowUi ui_;
-    AppSettings settings_;
-    std::unique_ptr<SongLibrary> library_;
+    SettingsStore store_;
+    std::unique_ptr<SongBrowser> browser_;
     std::unique_ptr<Bookmarks> bookmarks_;
     std::unique_ptr<SongExport> songExport_;
     std::unique_ptr<MelodyStrip> melody_;
@@ -195,6 +215,8 @@ private:
     QTimer Timer1;
     QTimer Timer2;
     bool FirstShow = false;
+    // load() has run: changes of the settings now take effect at once.
+    bool loaded_ = false;
     bool terminateRequested_ = false;
     int LastLayoutWidth = 0;
     int LastLayoutHeight = 0;

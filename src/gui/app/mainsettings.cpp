@@ -1,21 +1,21 @@
 // The main window's side of the settings file: what loading applies and
 // what saving collects.
 
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cstdint>
 
 #include "core/settings/settingsfile.h"
+#include "core/shell/programlayout.h"
 #include "gui/app/cantrixwin.h"
 #include "gui/companions/bookmarks.h"
-#include "gui/library/songlibrary.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
 
 namespace cantrix {
 
 namespace {
 
-constexpr const char* kSettingsFileName = "Cantrix.dat";
+const std::string kSettingsFileName(kSettingsFile);
 
 }  // namespace
 
@@ -28,34 +28,26 @@ public:
         w_.setWindowState(state == WindowState::Maximized ? Qt::WindowMaximized
                                                           : Qt::WindowNoState);
     }
-    void setWordWrap(bool on) override { w_.library_->setWordWrap(on); }
-    void setTextAlign(int align) override { w_.settings_.TextAlign = align; }
-    void setSplashSeconds(int seconds) override { w_.settings_.SplashSeconds = seconds; }
+    void setWordWrap(bool on) override { w_.store_.setWordWrap(on); }
+    void setTextAlign(int align) override { w_.store_.setTextAlign(align); }
+    void setSplashSeconds(int seconds) override { w_.store_.setSplashSeconds(seconds); }
     void setSortByNames(bool byNames) override {
         // Changing the order rebuilds the list at once, so that the selected
         // row that follows refers to the list in that order. Start-up shows
         // the page once the settings are in, so the page the change would
         // show (an album page of thousands of lines, maybe) waits till then.
-        const int index = byNames ? 0 : 1;
-        if (w_.ui_.RadioGroup1->itemIndex() != index) {
-            const QSignalBlocker quiet(w_.ui_.RadioGroup1);
-            w_.ui_.RadioGroup1->setItemIndex(index);
-            w_.library_->rebuildListPageOwed();
+        if (w_.browser_->byNames() != byNames) {
+            w_.browser_->rebuildListPageOwed(byNames);
         }
     }
-    void setSelectedRow(int row) override { w_.ui_.ListBox1->setSelectedRow(row); }
-    void setAdvancedMenus(bool on) override { w_.settings_.AdvancedMenus = on; }
-    void setFollowPlayer(bool on) override { w_.settings_.FollowPlayer = on; }
-    void setLangFile(const std::string& path) override { w_.settings_.LangFile = path; }
+    void setSelectedRow(int row) override { w_.browser_->setSelectedRow(row); }
+    void setAdvancedMenus(bool on) override { w_.store_.setAdvancedMenus(on); }
+    void setFollowPlayer(bool on) override { w_.store_.setFollowPlayer(on); }
+    void setLangFile(const std::string& path) override { w_.store_.setLangFile(path); }
     void setPageFont(int which, const WinFont& font) override {
-        WinFont* fonts[] = {&w_.settings_.CaptionFont, &w_.settings_.AuthorsFont,
-                            &w_.settings_.AlbumFont, &w_.settings_.TextFont};
-        *fonts[std::clamp(which, 0, 3)] = font;
+        w_.store_.setPageFont(which, font);
     }
-    void setSongListFont(const WinFont& font) override {
-        w_.ui_.ListBox1->setListFont(font);
-        w_.bookmarks_->refreshCaptions();
-    }
+    void setSongListFont(const WinFont& font) override { w_.store_.setSongListFont(font); }
     void setBookmarks(const std::vector<std::string>& captions) override {
         w_.bookmarks_->clear();
         if (captions.empty()) {
@@ -73,7 +65,7 @@ public:
         ShowPlainMessage(&w_, QStringLiteral("Line %1 of the settings file %2 is longer than %3 "
                                              "bytes; it was not read.")
                                   .arg(line)
-                                  .arg(QLatin1String(kSettingsFileName))
+                                  .arg(QString::fromStdString(kSettingsFileName))
                                   .arg(kMaxSettingsLineBytes));
     }
     bool resetSettings() override { return w_.ResetSettings(); }
@@ -107,27 +99,28 @@ SettingsSnapshot TCantrixWin::currentSettings() const {
               : isMaximized() ? WindowState::Maximized
                               : WindowState::Normal;
     s.splitterPosition = ui_.splitterPosition();
-    s.wordWrap = ui_.RichEdit1->wordWrap();
-    s.textAlign = settings_.TextAlign;
-    s.splashSeconds = settings_.SplashSeconds;
-    s.sortByNames = ui_.RadioGroup1->itemIndex() == 0;
-    s.selectedRow = ui_.ListBox1->selectedRow();
-    s.advancedMenus = settings_.AdvancedMenus;
-    s.followPlayer = settings_.FollowPlayer;
-    s.langFile = settings_.LangFile;
-    s.captionFont = settings_.CaptionFont;
-    s.authorsFont = settings_.AuthorsFont;
-    s.albumFont = settings_.AlbumFont;
-    s.textFont = settings_.TextFont;
-    s.songListFont = ui_.ListBox1->listFont();
+    const AppSettings& a = store_.settings();
+    s.wordWrap = store_.wordWrap();
+    s.textAlign = a.TextAlign;
+    s.splashSeconds = a.SplashSeconds;
+    s.sortByNames = browser_->byNames();
+    s.selectedRow = browser_->selectedRow();
+    s.advancedMenus = a.AdvancedMenus;
+    s.followPlayer = a.FollowPlayer;
+    s.langFile = a.LangFile;
+    s.captionFont = a.CaptionFont;
+    s.authorsFont = a.AuthorsFont;
+    s.albumFont = a.AlbumFont;
+    s.textFont = a.TextFont;
+    s.songListFont = store_.songListFont();
     s.bookmarks = bookmarks_->captions();
     return s;
 }
 
 bool TCantrixWin::SaveSettings() {
     // A language file under the program directory is kept relative to it.
-    if (settings_.LangFile.compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
-        settings_.LangFile.erase(0, ProgramDir_.size());
+    if (store_.langFile().compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
+        store_.setLangFile(store_.langFile().substr(ProgramDir_.size()));
     }
     if (!SaveSettingsFile(SettingsDir_ + kSettingsFileName, FormatSettings(currentSettings()))) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
@@ -140,18 +133,10 @@ bool TCantrixWin::SaveSettings() {
 }
 
 bool TCantrixWin::ResetSettings() {
-    const WinFont pageFont = ui_.RichEdit1->baseFont();
-    settings_.CaptionFont = pageFont;
-    settings_.AuthorsFont = pageFont;
-    settings_.AlbumFont = pageFont;
-    settings_.TextFont = pageFont;
-    settings_.SplashSeconds = 3;
-    settings_.AdvancedMenus = true;
-    settings_.FollowPlayer = true;
-    settings_.LangFile = "Lang\\English.lng";
-    settings_.TextAlign = 1;
-    if (ui_.ListBox1->count() > 0) {
-        ui_.ListBox1->setSelectedRow(0);
+    // The page's own font for all four, and the defaults of a first start.
+    store_.resetToDefaults(browser_->page().baseFont());
+    if (browser_->count() > 0) {
+        browser_->setSelectedRow(0);
     }
     return SaveSettings();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/settings/settingsfile.h"
 #include "gui/app/panelsplitter.h"
 #include "gui/library/songlistview.h"
 #include "gui/shell/menustyle.h"
@@ -60,8 +61,8 @@ public:
     // title bar and a 19-pixel menu bar.
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 46;
-    static constexpr int kMinOuterWidth = 447;
-    static constexpr int kMinOuterHeight = 300;
+    static constexpr int kMinOuterWidth = kMinWindowWidth;
+    static constexpr int kMinOuterHeight = kMinWindowHeight;
     static constexpr int kPanelBorder = 1;
     static constexpr int kSplitterWidth = 5;
     static constexpr int kSplitterMinSize = 2;

@@ -5,6 +5,7 @@
 #include "gui/companions/songinfowin.h"
 #include "gui/companions/winamphookwin.h"
 #include "gui/library/findwin.h"
+#include "gui/library/songbrowser.h"
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
 
@@ -13,15 +14,17 @@ namespace cantrix {
 ProgramWindows::ProgramWindows(const std::string& programDir, const std::string& settingsDir)
     : main_(std::make_unique<TCantrixWin>(programDir, settingsDir)) {
     TCantrixWin* w = main_.get();
+    w->load();
+    // Each secondary window is given the model, not the main window's parts.
     const QStringList& messages = w->messageTexts();
-    findWin_ = std::make_unique<TCantrixFindWin>(w, w->library(), w->settings(), messages);
-    songInfo_ = std::make_unique<TCantrixSongInfo>(w, w->library());
-    bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), w->library(), messages);
+    SongBrowser& browser = w->browser();
+    SettingsStore& store = w->store();
+    findWin_ = std::make_unique<TCantrixFindWin>(w, browser, store, messages);
+    songInfo_ = std::make_unique<TCantrixSongInfo>(w, browser);
+    bookmarksWin_ = std::make_unique<TBookmarksWin>(w, w->bookmarks(), browser, store, messages);
     infoWin_ = std::make_unique<TInfoWin>(w);
-    styleWin_ = std::make_unique<TStyleChangeWin>(*w);
-    hookWin_ = std::make_unique<TWinampHookWin>(w, w->library(), w->settings(),
-                                                [w](bool on) { w->setFollowPlayer(on); });
-    w->follower().setHookWindow(hookWin_.get());
+    styleWin_ = std::make_unique<TStyleChangeWin>(w, store, w->ProgramDir(), w->menuImages());
+    hookWin_ = std::make_unique<TWinampHookWin>(w, browser, store);
     main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
                                                 bookmarksWin_.get(), infoWin_.get(),
                                                 styleWin_.get(), hookWin_.get()});
@@ -29,7 +32,6 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
 
 ProgramWindows::~ProgramWindows() {
     main_->setSecondaryWindows({});
-    main_->follower().setHookWindow(nullptr);
     hookWin_.reset();
     styleWin_.reset();
     infoWin_.reset();

@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -21,8 +22,10 @@ namespace {
 
 class RealClock : public SplashClock {
 public:
-    void sleep(int milliseconds) override {
-        QThread::msleep(static_cast<unsigned long>(std::max(0, milliseconds)));
+    void wait(int milliseconds) override {
+        QEventLoop loop;
+        QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 };
 
@@ -79,7 +82,7 @@ void TSplash::repaintNow() {
 void TSplash::stay(int seconds) {
     for (int i = 0; i < SplashWaitSeconds(seconds); ++i) {
         repaintNow();
-        Clock().sleep(1000);
+        Clock().wait(1000);
     }
 }
 

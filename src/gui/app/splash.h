@@ -5,13 +5,14 @@
 
 namespace cantrix {
 
-// What the splash waits with. The program sleeps on the real clock; a test
+// What the splash waits with. The program waits on the real clock; a test
 // puts one in that only counts.
 class SplashClock {
 public:
     virtual ~SplashClock() = default;
-    // Blocks the calling thread for `milliseconds`, handling no events.
-    virtual void sleep(int milliseconds) = 0;
+    // Lets `milliseconds` pass on the event loop: windows are repainted and
+    // the window manager's pings answered, but no user input is handled.
+    virtual void wait(int milliseconds) = 0;
 };
 
 // The clock every splash waits with from now on; nullptr brings back the real
@@ -28,7 +29,8 @@ public:
     // Paints the picture at once, without handling any other event.
     void repaintNow();
     // The wait at the end of start-up: SplashWaitSeconds(seconds) times, a
-    // repaint and a second's sleep, with no events handled meanwhile.
+    // repaint and a second's wait on the event loop, with no user input
+    // handled meanwhile.
     void stay(int seconds);
 
 protected:

@@ -14,7 +14,7 @@ void TCantrixWin::wireStyleCommands() {
 
 // Opening the dialog fills it from this window's settings; the tab is
 // chosen after that.
-void TCantrixWin::openStyleDialog(int tab) {
+void TCantrixWin::openStyleDialog(TStyleChangeWin::Tab tab) {
     TStyleChangeWin* dialog = windows_.StyleChangeWin;
     if (dialog == nullptr || !isEnabled()) {
         return;

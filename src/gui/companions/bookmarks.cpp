@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/app/settingsstore.h"
+#include "gui/library/songbrowser.h"
 
 namespace cantrix {
 
@@ -22,9 +22,8 @@ QString menuText(const QString& caption) {
 
 }  // namespace
 
-Bookmarks::Bookmarks(QMenu* menu, QIcon picture, SongLibrary& library,
-                     std::function<QString(const std::string&)> decode)
-    : menu_(menu), picture_(std::move(picture)), library_(library), decode_(std::move(decode)) {}
+Bookmarks::Bookmarks(QMenu* menu, QIcon picture, SongBrowser& browser, const SettingsStore& store)
+    : menu_(menu), picture_(std::move(picture)), browser_(browser), store_(store) {}
 
 std::vector<std::string> Bookmarks::captions() const {
     std::vector<std::string> out;
@@ -45,7 +44,7 @@ void Bookmarks::addBookmark(const std::string& caption) {
     if (count_ >= MaxBookmarks) {
         return;
     }
-    auto* item = new QAction(picture_, menuText(decode_(caption)), menu_);
+    auto* item = new QAction(picture_, menuText(store_.decodeListText(caption)), menu_);
     item->setData(QByteArray::fromStdString(caption));
     connect(item, &QAction::triggered, this, [this, item] { BookmarkClick(item); });
     menu_->addAction(item);
@@ -74,19 +73,18 @@ void Bookmarks::removeBookmark(int index) {
 void Bookmarks::refreshCaptions() {
     for (int i = 1; i <= count_; ++i) {
         QAction* item = BookmarkItems[static_cast<std::size_t>(i)];
-        item->setText(menuText(decode_(captionOf(item))));
+        item->setText(menuText(store_.decodeListText(captionOf(item))));
     }
 }
 
 void Bookmarks::BookmarkClick(QAction* sender) {
-    SongListView& list = *library_.list();
-    const int row = RowOfBookmark(library_.byNames(), list.items(), captionOf(sender));
+    const int row = RowOfBookmark(browser_.byNames(), browser_.entries(), captionOf(sender));
     // A caption that no entry fits any more (the lyrics file changed) leaves
     // the selection as it is.
     if (row >= 0) {
-        list.setSelectedRow(row);
+        browser_.setSelectedRow(row);
     }
-    library_.ListBox1Click();
+    browser_.ListBox1Click();
 }
 
 }  // namespace cantrix

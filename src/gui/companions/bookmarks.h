@@ -14,7 +14,8 @@ class QMenu;
 
 namespace cantrix {
 
-class SongLibrary;
+class SettingsStore;
+class SongBrowser;
 
 // The bookmarks: items at the end of the Bookmarks menu, below "Manage
 // Bookmarks" and a separator that exists while there is a bookmark. Each item
@@ -24,9 +25,8 @@ class Bookmarks : public QObject {
 public:
     static constexpr int MaxBookmarks = kMaxBookmarkCount;
 
-    // `decode` turns a caption into display text.
-    Bookmarks(QMenu* menu, QIcon picture, SongLibrary& library,
-              std::function<QString(const std::string&)> decode);
+    // Captions are shown in the code page of the store's song list font.
+    Bookmarks(QMenu* menu, QIcon picture, SongBrowser& browser, const SettingsStore& store);
 
     int BookmarkCount() const { return count_; }
     // The captions, in menu order.
@@ -49,8 +49,8 @@ public:
 private:
     QMenu* menu_;
     QIcon picture_;
-    SongLibrary& library_;
-    std::function<QString(const std::string&)> decode_;
+    SongBrowser& browser_;
+    const SettingsStore& store_;
     // Entry 0 the separator, entries 1 to count the bookmark items.
     std::array<QAction*, MaxBookmarks + 1> BookmarkItems{};
     int count_ = 0;

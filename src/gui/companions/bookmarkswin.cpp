@@ -2,11 +2,11 @@
 
 #include <QShowEvent>
 
+#include "gui/app/settingsstore.h"
 #include "gui/companions/bookmarks.h"
 #include "gui/lang/interfacetable.h"
 #include "gui/lang/messages.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
 #include "platform/bitmaps.h"
 #include "platform/codepage.h"
@@ -25,11 +25,12 @@ SpeedButton* pictureButton(QWidget* parent, const char* name, const char* pictur
 
 }  // namespace
 
-TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
-                             const QStringList& messages)
+TBookmarksWin::TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, const SongBrowser& browser,
+                             const SettingsStore& store, const QStringList& messages)
     : ModalWindow(owner, QSize(313, 176), Border::FixedMinimizeOnly),
       bookmarks_(bookmarks),
-      library_(library),
+      browser_(browser),
+      store_(store),
       messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Manage Bookmarks")));
     client()->setTileResource(QStringLiteral("BOOKBACK"));
@@ -62,7 +63,7 @@ void TBookmarksWin::showEvent(QShowEvent* event) {
 void TBookmarksWin::FormShow() {
     ListBox1->clear();
     for (const std::string& caption : bookmarks_.captions()) {
-        ListBox1->addItem(library_.list()->model().decode(caption));
+        ListBox1->addItem(store_.decodeListText(caption));
     }
     if (ListBox1->count() == 0) {
         SpeedButton2->setEnabled(false);
@@ -73,12 +74,11 @@ void TBookmarksWin::FormShow() {
 }
 
 void TBookmarksWin::SpeedButton1Click() {
-    const SongListView& list = *library_.list();
-    const int row = list.selectedRow();
+    const int row = browser_.selectedRow();
     if (row < 0) {
         return;  // nothing selected in the song list: nothing to bookmark
     }
-    const std::string entry = list.itemText(row);
+    const std::string entry = browser_.entryText(row);
     if (entry.find("Album:") != std::string::npos) {
         ShowPlainMessage(this, Messages(messages_).cannotBookmarkAlbum());
         return;
@@ -88,7 +88,7 @@ void TBookmarksWin::SpeedButton1Click() {
         return;
     }
     const std::optional<std::string> caption =
-        BookmarkCaption(library_.byNames(), entry, library_.TitleIndex());
+        BookmarkCaption(browser_.byNames(), entry, browser_.TitleIndex());
     if (!caption) {
         return;
     }
@@ -96,7 +96,7 @@ void TBookmarksWin::SpeedButton1Click() {
         bookmarks_.addSeparator();
     }
     bookmarks_.addBookmark(*caption);
-    ListBox1->addItem(list.model().decode(*caption));
+    ListBox1->addItem(store_.decodeListText(*caption));
     SpeedButton2->setEnabled(true);
 }
 

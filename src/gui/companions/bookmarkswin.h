@@ -9,15 +9,16 @@ namespace cantrix {
 
 class Bookmarks;
 class LanguageSlice;
-class SongLibrary;
+class SettingsStore;
+class SongBrowser;
 
 // The bookmark manager: lists the bookmarks, adds the song selected in the
 // main song list, deletes the selected bookmark.
 class TBookmarksWin : public ModalWindow {
 public:
     // `messages` are the main window's message texts.
-    TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, SongLibrary& library,
-                  const QStringList& messages);
+    TBookmarksWin(QWidget* owner, Bookmarks& bookmarks, const SongBrowser& browser,
+                  const SettingsStore& store, const QStringList& messages);
 
     // Puts this window's texts of the language file into its caption and hints.
     void applyTexts(const LanguageSlice& texts);
@@ -37,7 +38,8 @@ private:
     SpeedButton* SpeedButton3;  // close
 
     Bookmarks& bookmarks_;
-    SongLibrary& library_;
+    const SongBrowser& browser_;
+    const SettingsStore& store_;
     const QStringList& messages_;
 };
 

@@ -6,16 +6,15 @@
 #include "core/companions/follower.h"
 #include "core/library/titlestore.h"
 #include "gui/companions/winamphookwin.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "platform/mprisplayers.h"
 #include "platform/windowlist.h"
 
 namespace cantrix {
 
-PlayerFollower::PlayerFollower(QWidget* mainWindow, SongLibrary& library,
+PlayerFollower::PlayerFollower(QWidget* mainWindow, const SongBrowser& browser,
                                std::unique_ptr<WindowList> windows, MprisPlayers* mpris)
-    : mainWindow_(mainWindow), library_(library), windows_(std::move(windows)), mpris_(mpris) {}
+    : mainWindow_(mainWindow), browser_(browser), windows_(std::move(windows)), mpris_(mpris) {}
 
 PlayerFollower::~PlayerFollower() = default;
 
@@ -46,20 +45,19 @@ void PlayerFollower::Timer2Timer() {
 }
 
 void PlayerFollower::MatchPlayerTitles() {
-    const TitleStore& titles = library_.TitleIndex();
+    const TitleStore& titles = browser_.TitleIndex();
     const std::vector<std::string> candidates =
         MatchCandidates(PlayerTitles_, titles.size(),
                         [&titles](std::size_t j) -> std::string_view { return titles[j]; });
     const std::string dismissed = hookWin_ != nullptr ? hookWin_->DismissedCandidate() : "";
-    SongListView* list = library_.list();
     std::optional<std::string_view> selected;
-    const int row = list->selectedRow();
+    const int row = browser_.selectedRow();
     std::string selectedText;
-    if (row >= 0 && row < list->count()) {
-        selectedText = list->itemText(row);
+    if (row >= 0 && row < browser_.count()) {
+        selectedText = browser_.entryText(row);
         selected = selectedText;
     }
-    if (DecideOffer(candidates, dismissed, library_.byNames(), selected) == OfferDecision::Offer &&
+    if (DecideOffer(candidates, dismissed, browser_.byNames(), selected) == OfferDecision::Offer &&
         hookWin_ != nullptr) {
         hookWin_->offer(candidates);
     }

@@ -10,7 +10,7 @@ class QWidget;
 namespace cantrix {
 
 class MprisPlayers;
-class SongLibrary;
+class SongBrowser;
 class TWinampHookWin;
 class WindowList;
 
@@ -21,8 +21,8 @@ class WindowList;
 class PlayerFollower : public QObject {
     Q_OBJECT
 public:
-    PlayerFollower(QWidget* mainWindow, SongLibrary& library, std::unique_ptr<WindowList> windows,
-                   MprisPlayers* mpris);
+    PlayerFollower(QWidget* mainWindow, const SongBrowser& browser,
+                   std::unique_ptr<WindowList> windows, MprisPlayers* mpris);
     ~PlayerFollower() override;
 
     void setHookWindow(TWinampHookWin* hookWindow) { hookWin_ = hookWindow; }
@@ -35,7 +35,7 @@ public:
 
 private:
     QWidget* mainWindow_;
-    SongLibrary& library_;
+    const SongBrowser& browser_;
     std::unique_ptr<WindowList> windows_;
     MprisPlayers* mpris_;
     TWinampHookWin* hookWin_ = nullptr;

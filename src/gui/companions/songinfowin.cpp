@@ -5,8 +5,7 @@
 
 #include "core/companions/albumtable.h"
 #include "core/companions/songinfo.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/densepictures.h"
 #include "gui/widgets/messagebox.h"
 #include "platform/codepage.h"
@@ -41,8 +40,8 @@ QLabel* label(QWidget* parent, const char* name, QRect place, const WinFont& fon
 
 }  // namespace
 
-TCantrixSongInfo::TCantrixSongInfo(QWidget* owner, SongLibrary& library)
-    : ModalWindow(owner, QSize(528, 245), Border::FixedMinimizeOnly), library_(library) {
+TCantrixSongInfo::TCantrixSongInfo(QWidget* owner, const SongBrowser& browser)
+    : ModalWindow(owner, QSize(528, 245), Border::FixedMinimizeOnly), browser_(browser) {
     setWindowTitle(captionOf(QStringLiteral("Song Info")));
     client()->setTileResource(QStringLiteral("INFOBACK"));
     QWidget* c = client();
@@ -63,9 +62,9 @@ TCantrixSongInfo::TCantrixSongInfo(QWidget* owner, SongLibrary& library)
 }
 
 void TCantrixSongInfo::setInterfaceText(int position, const QString& text) {
-    if (position == 53) {
+    if (position == kSongInfoCaptionText) {
         setWindowTitle(captionOf(text));
-    } else if (position == 54) {
+    } else if (position == kSongInfoCloseText) {
         SpeedButton1->setText(text);
     }
 }
@@ -86,16 +85,15 @@ QString TCantrixSongInfo::decode(std::string_view bytes) const {
 
 void TCantrixSongInfo::FormShow() {
     Label2->clear();
-    const SongListView& list = *library_.list();
-    const int row = list.selectedRow();
+    const int row = browser_.selectedRow();
     std::optional<std::string_view> entry;
     std::string entryText;
-    if (row >= 0 && row < list.count()) {
-        entryText = list.itemText(row);
+    if (row >= 0 && row < browser_.count()) {
+        entryText = browser_.entryText(row);
         entry = entryText;
     }
-    const std::string textsPath = library_.programDir() + std::string(kTextsFileName);
-    const SongInfoView view = ComputeSongInfo(entry, library_.TitleIndex(), textsPath);
+    const std::string textsPath = browser_.programDir() + std::string(kTextsFileName);
+    const SongInfoView view = ComputeSongInfo(entry, browser_.TitleIndex(), textsPath);
     Label1->setText(decode(view.title));
     Label2->setText(decode(view.lines));
     if (view.result == ReadResult::ReadError) {

@@ -10,7 +10,7 @@
 
 namespace cantrix {
 
-class SongLibrary;
+class SongBrowser;
 
 // The song info window: for the entry selected in the main song list, the
 // song's title, the first lines of its record, the album cover and the
@@ -18,7 +18,7 @@ class SongLibrary;
 // release information only. Everything is recomputed at every opening.
 class TCantrixSongInfo : public ModalWindow {
 public:
-    TCantrixSongInfo(QWidget* owner, SongLibrary& library);
+    TCantrixSongInfo(QWidget* owner, const SongBrowser& browser);
 
     // Interface texts of the language file: 53 is the caption after
     // "The Cantrix - ", 54 the close button's caption. Other positions are
@@ -47,7 +47,7 @@ private:
     void LoadJpegResource(std::string_view name);
     QString decode(std::string_view bytes) const;
 
-    SongLibrary& library_;
+    const SongBrowser& browser_;
     QLabel* Label1;             // the song title, or the album name of a header
     QLabel* Label2;             // up to three lines of the song's record
     QLabel* Image1;             // the album cover, 120 x 120

@@ -4,9 +4,8 @@
 #include <QShowEvent>
 
 #include "core/companions/follower.h"
-#include "core/settings/appsettings.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/app/settingsstore.h"
+#include "gui/library/songbrowser.h"
 #include "platform/bitmaps.h"
 
 namespace cantrix {
@@ -30,12 +29,8 @@ SpeedButton* pictureButton(QWidget* parent, const QString& caption, const char* 
 
 }  // namespace
 
-TWinampHookWin::TWinampHookWin(QWidget* owner, SongLibrary& library, AppSettings& settings,
-                               std::function<void(bool)> setFollowing)
-    : ModalWindow(owner, QSize(354, 151)),
-      library_(library),
-      settings_(settings),
-      setFollowing_(std::move(setFollowing)) {
+TWinampHookWin::TWinampHookWin(QWidget* owner, SongBrowser& browser, SettingsStore& store)
+    : ModalWindow(owner, QSize(354, 151)), browser_(browser), store_(store) {
     setObjectName(QStringLiteral("WinampHookWin"));
     setWindowTitle(captionOf(QStringLiteral("Player Follower")));
     client()->setTileResource(QStringLiteral("BOOKBACK"));
@@ -100,7 +95,7 @@ void TWinampHookWin::offer(const std::vector<std::string>& candidates) {
     candidates_ = candidates;
     ListBox1->clear();
     for (const std::string& c : candidates_) {
-        ListBox1->addItem(library_.list()->model().decode(c));
+        ListBox1->addItem(store_.decodeListText(c));
     }
     ListBox1->setCurrentRow(0);
     openModal();
@@ -115,7 +110,7 @@ void TWinampHookWin::showEvent(QShowEvent* event) {
 
 void TWinampHookWin::FormShow() {
     DismissedCandidate_.clear();
-    CheckBox1->setChecked(!settings_.FollowPlayer);
+    CheckBox1->setChecked(!store_.followPlayer());
 }
 
 void TWinampHookWin::SpeedButton1Click() {
@@ -125,17 +120,16 @@ void TWinampHookWin::SpeedButton1Click() {
         return;
     }
     const std::string& candidate = candidates_[static_cast<std::size_t>(row)];
-    SongListView* list = library_.list();
-    const bool byNames = library_.byNames();
+    const bool byNames = browser_.byNames();
     // The first entry of the song list that shows the candidate's song; when
     // none does (in album order, a song of no album), the selection stays.
-    for (int i = 0; i < list->count(); ++i) {
-        if (EntryIsCandidate(byNames, list->itemText(i), candidate)) {
-            list->setSelectedRow(i);
+    for (int i = 0; i < browser_.count(); ++i) {
+        if (EntryIsCandidate(byNames, browser_.entryText(i), candidate)) {
+            browser_.setSelectedRow(i);
             break;
         }
     }
-    library_.ListBox1Click();
+    browser_.ListBox1Click();
     closeModal();
 }
 
@@ -153,7 +147,7 @@ void TWinampHookWin::FormClose() {
 }
 
 void TWinampHookWin::CheckBox1Click() {
-    setFollowing_(!CheckBox1->isChecked());
+    store_.setFollowPlayer(!CheckBox1->isChecked());
 }
 
 void TWinampHookWin::Label2Click() {

@@ -13,18 +13,16 @@
 
 namespace cantrix {
 
-class SongLibrary;
-struct AppSettings;
+class SettingsStore;
+class SongBrowser;
 
 // The player follower's window: offers the songs whose titles match what a
 // music player shows, to show one, dismiss the offer or stop following.
 class TWinampHookWin : public ModalWindow {
     Q_OBJECT
 public:
-    // `setFollowing` switches following on or off: the setting and the
-    // main window's poll timer.
-    TWinampHookWin(QWidget* owner, SongLibrary& library, AppSettings& settings,
-                   std::function<void(bool)> setFollowing);
+    // Its check box switches following the player on or off in `store`.
+    TWinampHookWin(QWidget* owner, SongBrowser& browser, SettingsStore& store);
 
     // Fills the list with `candidates`, selects the first, and opens the
     // window with the main window disabled.
@@ -55,9 +53,8 @@ protected:
     void FormClose() override;
 
 private:
-    SongLibrary& library_;
-    AppSettings& settings_;
-    std::function<void(bool)> setFollowing_;
+    SongBrowser& browser_;
+    SettingsStore& store_;
     std::vector<std::string> candidates_;  // the rows of ListBox1 as bytes
     std::string DismissedCandidate_;
 

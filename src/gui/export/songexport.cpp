@@ -5,14 +5,19 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "core/export/maker.h"
 #include "core/export/songfile.h"
 #include "core/io/filewriter.h"
+#include "gui/app/settingsstore.h"
 #include "gui/lang/messages.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
-#include "gui/widgets/pageview.h"
+#include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
 #include "platform/printing.h"
 #include "platform/qtfont.h"
@@ -21,18 +26,6 @@ namespace cantrix {
 
 namespace {
 
-// The page's line starts in page positions, where a break counts two.
-std::vector<int> lineStarts(const PageView& page) {
-    std::vector<int> starts;
-    starts.reserve(static_cast<std::size_t>(page.lineCount()));
-    int pos = 0;
-    for (int i = 0; i < page.lineCount(); ++i) {
-        starts.push_back(pos);
-        pos += static_cast<int>(page.line(i).size()) + 2;
-    }
-    return starts;
-}
-
 // A font as an RTF reader must see it: the character set of the code page
 // the page shows it in.
 WinFont resolvedForRtf(WinFont font) {
@@ -40,18 +33,10 @@ WinFont resolvedForRtf(WinFont font) {
     return font;
 }
 
-PartStyle partStyleAt(const PageView& page, long long pos) {
-    const WinFont f = page.attributesAt(static_cast<int>(std::max(0LL, pos)));
-    PartStyle s;
-    s.color = f.color;
-    s.face = f.name;
-    // A cell height gives no size of its own: take the points it is drawn in.
-    s.points = f.height > 0 ? DrawnPoints(f) : f.size();
-    s.bold = f.bold;
-    s.italic = f.italic;
-    s.underline = f.underline;
-    s.strikeOut = f.strikeOut;
-    return s;
+// The whole points the HTML form writes: a cell height gives no size of its
+// own, so it takes the points the font is drawn in.
+int htmlPoints(const WinFont& f) {
+    return f.height > 0 ? DrawnPoints(f) : f.size();
 }
 
 }  // namespace
@@ -63,24 +48,23 @@ QString PrintJobTitle() {
            QLatin1Char(')');
 }
 
-SongExport::SongExport(PageView* page, const AppSettings& settings, const QStringList& messageTexts,
-                       QWidget* dialogParent)
+SongExport::SongExport(SongBrowser& browser, const SettingsStore& store,
+                       const QStringList& messageTexts, QWidget* dialogParent)
     : QObject(nullptr),
-      RichEdit1(page),
-      settings_(settings),
+      browser_(browser),
+      store_(store),
       messageTexts_(messageTexts),
       dialogParent_(dialogParent) {}
 
+const SongPage& SongExport::page() const {
+    return browser_.page();
+}
+
 void SongExport::SaveSongAs() {
-    // The title line names the file; lines are paragraphs only while word
-    // wrap is off.
-    const bool wrap = RichEdit1->wordWrap();
-    RichEdit1->hideView();
-    RichEdit1->setWordWrap(false);
-    const std::string title = RichEdit1->lineCount() > 0 ? RichEdit1->line(0) : std::string();
-    RichEdit1->setWordWrap(wrap);
-    RichEdit1->showView();
-    const QString initial = CodePage::forCharset(settings_.CaptionFont.charset).decode(title);
+    // The title line names the file.
+    const std::string title = page().lineCount() > 0 ? page().line(0) : std::string();
+    const QString initial =
+        CodePage::forCharset(store_.settings().CaptionFont.charset).decode(title);
 
     const QString chosen = QFileDialog::getSaveFileName(
         dialogParent_, QStringLiteral("Save Song As..."), initial,
@@ -97,47 +81,21 @@ void SongExport::SaveSongAs() {
         return;
     }
     switch (FormOfFileName(name)) {
-        case SongFileForm::Rtf: {
-            const bool w = RichEdit1->wordWrap();
-            RichEdit1->setWordWrap(false);
-            const std::string rtf = WriteRtf(rtfOfRange(0, RichEdit1->textLength()));
-            RichEdit1->setWordWrap(w);
-            writeFile(name, rtf);
+        case SongFileForm::Rtf:
+            writeFile(name, WriteRtf(rtfOfRange(0, page().textLength())));
             break;
-        }
         case SongFileForm::Html:
             WriteSongHtml(name);
             break;
-        case SongFileForm::Text: {
-            std::vector<std::string> lines;
-            for (int i = 0; i < RichEdit1->lineCount(); ++i) {
-                lines.push_back(RichEdit1->line(i));
-            }
-            writeFile(name, PlainTextOfLines(lines));
+        case SongFileForm::Text:
+            writeFile(name, PlainTextOfLines(page().lines()));
             break;
-        }
     }
 }
 
 void SongExport::WriteSongHtml(const std::string& fileName) {
-    const bool wrap = RichEdit1->wordWrap();
-    RichEdit1->hideView();
-    RichEdit1->setWordWrap(false);
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(RichEdit1->lineCount()));
-    for (int i = 0; i < RichEdit1->lineCount(); ++i) {
-        lines.push_back(RichEdit1->line(i));
-    }
-    const auto ranges = SongPartRanges(lines);
-    std::array<PartStyle, kSongPartCount> parts;
-    for (int k = 0; k < kSongPartCount; ++k) {
-        parts[static_cast<std::size_t>(k)] =
-            partStyleAt(*RichEdit1, ranges[static_cast<std::size_t>(k)].start);
-    }
-    const std::string html = SongHtml(lines, parts, settings_.TextAlign);
-    RichEdit1->select(0, 0);
-    RichEdit1->setWordWrap(wrap);
-    RichEdit1->showView();
+    const std::string html = SongHtml(page(), htmlPoints);
+    browser_.selectOnPage(0, 0);
     writeFile(fileName, html);
 }
 
@@ -151,13 +109,12 @@ bool SongExport::writeFile(const std::string& fileName, const std::string& bytes
 }
 
 RtfDocument SongExport::rtfOfRange(int from, int to) const {
+    const SongPage& p = page();
     RtfDocument doc;
     doc.ansiCodePage = CodePage::ansi().number();
-    const std::vector<int> starts = lineStarts(*RichEdit1);
-    for (int i = 0; i < RichEdit1->lineCount(); ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const std::string& line = RichEdit1->line(i);
-        const int start = starts[k];
+    for (int i = 0; i < p.lineCount(); ++i) {
+        const std::string& line = p.line(i);
+        const int start = p.lineStart(i);
         const int end = start + static_cast<int>(line.size()) + 2;
         if (end <= from || start >= to) {
             continue;
@@ -171,17 +128,22 @@ RtfDocument SongExport::rtfOfRange(int from, int to) const {
             continue;
         }
         RtfParagraph paragraph;
-        paragraph.align = RichEdit1->alignmentOfLine(i);
+        paragraph.align = p.align();
+        const WinFont* last = nullptr;  // the page's font of the last run
         for (int off = a; off < b; ++off) {
-            const WinFont font = resolvedForRtf(RichEdit1->attributesAt(start + off));
-            if (paragraph.runs.empty() || !(paragraph.runs.back().font == font)) {
-                paragraph.runs.push_back({std::string(), font});
+            const WinFont& font = p.fontAt(start + off);
+            if (last != &font) {
+                const WinFont resolved = resolvedForRtf(font);
+                if (paragraph.runs.empty() || !(paragraph.runs.back().font == resolved)) {
+                    paragraph.runs.push_back({std::string(), resolved});
+                }
+                last = &font;
             }
             paragraph.runs.back().text += line[static_cast<std::size_t>(off)];
         }
         paragraph.endsWithBreak = takesBreak;
         if (takesBreak) {
-            paragraph.breakFont = resolvedForRtf(RichEdit1->attributesAt(lineEnd));
+            paragraph.breakFont = resolvedForRtf(p.fontAt(lineEnd));
         }
         doc.paragraphs.push_back(std::move(paragraph));
     }
@@ -189,19 +151,28 @@ RtfDocument SongExport::rtfOfRange(int from, int to) const {
 }
 
 QString SongExport::plainTextOfRange(int from, int to) const {
+    const SongPage& p = page();
     QString text;
-    const std::vector<int> starts = lineStarts(*RichEdit1);
-    for (int i = 0; i < RichEdit1->lineCount(); ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int start = starts[k];
-        const int len = static_cast<int>(RichEdit1->line(i).size());
+    for (int i = 0; i < p.lineCount(); ++i) {
+        const std::string& line = p.line(i);
+        const int start = p.lineStart(i);
+        const int len = static_cast<int>(line.size());
         if (start + len + 2 <= from || start >= to) {
             continue;
         }
+        // Each stretch of one font in the code page of its character set.
         const int a = std::max(from, start);
         const int b = std::min(to, start + len);
-        for (int pos = a; pos < b; ++pos) {
-            text += RichEdit1->displayedCharAt(pos);
+        for (int pos = a; pos < b;) {
+            const WinFont& font = p.fontAt(pos);
+            int end = pos + 1;
+            while (end < b && &p.fontAt(end) == &font) {
+                ++end;
+            }
+            text += CodePage::forCharset(font.charset)
+                        .decode(std::string_view(line).substr(static_cast<std::size_t>(pos - start),
+                                                              static_cast<std::size_t>(end - pos)));
+            pos = end;
         }
         // The break counts when the range takes its CR.
         if (from <= start + len && start + len < to) {
@@ -223,26 +194,33 @@ QMimeData* SongExport::mimeDataOfRange(int from, int to) const {
 }
 
 void SongExport::Copy1Click() {
-    const int start = RichEdit1->selStart();
-    const int length = RichEdit1->selLength();
-    if (length <= 0) {
+    const PageSelection sel = browser_.pageSelection();
+    if (sel.length <= 0) {
         return;
     }
-    QApplication::clipboard()->setMimeData(mimeDataOfRange(start, start + length));
+    QApplication::clipboard()->setMimeData(mimeDataOfRange(sel.start, sel.start + sel.length));
 }
 
 void SongExport::CopyAllSongTextToBuffer1Click() {
-    RichEdit1->selectAll();
-    QApplication::clipboard()->setMimeData(mimeDataOfRange(0, RichEdit1->textLength()));
-    RichEdit1->select(0, 0);
+    browser_.selectOnPage(0, page().textLength());
+    QApplication::clipboard()->setMimeData(mimeDataOfRange(0, page().textLength()));
+    browser_.selectOnPage(0, 0);
 }
 
 void SongExport::PopupMenu1Popup(QAction* Copy1) {
-    Copy1->setEnabled(RichEdit1->selLength() > 0);
+    Copy1->setEnabled(browser_.pageSelection().length > 0);
+}
+
+std::unique_ptr<QTextDocument> SongExport::printDocument() const {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(ToQFont(page().baseFont()));
+    doc->setDocumentMargin(2);
+    FillPageDocument(*doc, page(), QGuiApplication::palette());
+    return doc;
 }
 
 void SongExport::printPage() {
-    PrintWithDialog(*RichEdit1->document(), PrintJobTitle(), dialogParent_);
+    PrintWithDialog(*printDocument(), PrintJobTitle(), dialogParent_);
 }
 
 }  // namespace cantrix

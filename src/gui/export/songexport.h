@@ -4,30 +4,34 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/export/rtfwriter.h"
-#include "core/settings/appsettings.h"
+#include "core/library/songpage.h"
 
 class QAction;
 class QMimeData;
+class QTextDocument;
 class QWidget;
 
 namespace cantrix {
 
-class PageView;
+class SettingsStore;
+class SongBrowser;
 
 // The print job's title: the program and its maker's web site.
 QString PrintJobTitle();
 
 // Saving, printing and copying the song page as it is shown: a song page or
-// an album page.
+// an album page. Everything is read from the page value that was drawn, with
+// the fonts it was built with; the selection is the page's selection.
 class SongExport : public QObject {
     Q_OBJECT
 public:
     // `messageTexts` are the language file's message texts, read when a
     // message is shown.
-    SongExport(PageView* page, const AppSettings& settings, const QStringList& messageTexts,
+    SongExport(SongBrowser& browser, const SettingsStore& store, const QStringList& messageTexts,
                QWidget* dialogParent);
 
     // Asks for a file name and saves the page in the form its extension
@@ -55,13 +59,17 @@ public:
     QString plainTextOfRange(int from, int to) const;
     // The clipboard data of a range: RTF under its usual names, and text.
     QMimeData* mimeDataOfRange(int from, int to) const;
+    // The document that printing prints: the page drawn as the view draws it.
+    std::unique_ptr<QTextDocument> printDocument() const;
 
 private:
     void printPage();
     bool writeFile(const std::string& fileName, const std::string& bytes);
 
-    PageView* RichEdit1;  // the song page
-    const AppSettings& settings_;
+    const SongPage& page() const;
+
+    SongBrowser& browser_;
+    const SettingsStore& store_;
     const QStringList& messageTexts_;
     QWidget* dialogParent_;
 };

@@ -5,13 +5,11 @@
 #include <QShowEvent>
 
 #include "core/library/search.h"
-#include "core/settings/appsettings.h"
+#include "gui/app/settingsstore.h"
 #include "gui/lang/interfacetable.h"
 #include "gui/lang/messages.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
-#include "gui/widgets/pageview.h"
 #include "platform/codepage.h"
 
 namespace cantrix {
@@ -35,12 +33,9 @@ QCheckBox* bareBox(QWidget* parent, const char* name, QPoint at, bool checked) {
 
 }  // namespace
 
-TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongLibrary& library, const AppSettings& settings,
+TCantrixFindWin::TCantrixFindWin(QWidget* owner, SongBrowser& browser, const SettingsStore& store,
                                  const QStringList& messages)
-    : ModalWindow(owner, QSize(425, 148)),
-      library_(library),
-      settings_(settings),
-      messages_(messages) {
+    : ModalWindow(owner, QSize(425, 148)), browser_(browser), store_(store), messages_(messages) {
     setWindowTitle(captionOf(QStringLiteral("Search")));
     client()->setTileResource(QStringLiteral("FINDBACK"));
     QWidget* c = client();
@@ -141,18 +136,17 @@ bool TCantrixFindWin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCantrixFindWin::SpeedButton1Click() {
-    const SongListView& list = *library_.list();
     int current;
-    if (library_.byNames()) {
-        current = list.selectedRow() + 1;
+    if (browser_.byNames()) {
+        current = browser_.selectedRow() + 1;
     } else {
-        current = library_.selectedSongNumber();
+        current = browser_.selectedSongNumber();
         if (current == 0) {
             current = 1;  // an album header counts as song 1
         }
     }
     FindSong(Edit1->text(), RadioGroup1->itemIndex(), std::string(kTextsFileName), current,
-             library_.page()->selStart() + 1);
+             browser_.pageSelection().start + 1);
 }
 
 void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fileName,
@@ -163,7 +157,7 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
     }
     // Text is searched as the bytes it is stored in: the page's code page
     // also gives the upper case of every byte.
-    const CodePage& page = CodePage::forCharset(settings_.TextFont.charset);
+    const CodePage& page = CodePage::forCharset(store_.settings().TextFont.charset);
     const std::string bytes = page.encode(s);
     const bool matchCase = CheckBox1->isChecked();
     int song = 0;
@@ -171,11 +165,11 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
     bool found = false;
     if (mode == 0) {
         const int i =
-            FindTitle(library_.TitleIndex(), bytes, startSong, matchCase, page.upperTable());
+            FindTitle(browser_.TitleIndex(), bytes, startSong, matchCase, page.upperTable());
         found = i >= 0;
         song = i + 1;
     } else {
-        const std::string path = library_.programDir() + fileName;
+        const std::string path = browser_.programDir() + fileName;
         LineReader in = OpenTextsFile(path);
         const ReadResult r = FindText(in, bytes, startSong, startPosition, matchCase,
                                       page.upperTable(), found, match);
@@ -198,11 +192,11 @@ void TCantrixFindWin::FindSong(const QString& s, int mode, const std::string& fi
         return;
     }
     closeModal();
-    library_.selectSong(song);
-    library_.ShowSong(kTextsFileName, song);
+    browser_.selectSong(song);
+    browser_.ShowSong(kTextsFileName, song);
     if (mode == 1) {
-        library_.page()->select(match.position, static_cast<int>(bytes.size()));
-        library_.page()->setFocus();
+        browser_.selectOnPage(match.position, static_cast<int>(bytes.size()));
+        browser_.focusPage();
     }
 }
 

@@ -12,8 +12,8 @@
 namespace cantrix {
 
 class LanguageSlice;
-class SongLibrary;
-struct AppSettings;
+class SettingsStore;
+class SongBrowser;
 
 // The search window: finds a song by the beginning of its title or by a
 // piece of its lyrics, then selects and shows it, with the found text
@@ -21,7 +21,7 @@ struct AppSettings;
 class TCantrixFindWin : public ModalWindow {
 public:
     // `messages` are the main window's message texts.
-    TCantrixFindWin(QWidget* owner, SongLibrary& library, const AppSettings& settings,
+    TCantrixFindWin(QWidget* owner, SongBrowser& browser, const SettingsStore& store,
                     const QStringList& messages);
 
     // Puts this window's texts of the language file into its controls; the
@@ -56,8 +56,8 @@ private:
     QString GlobalSearchCaption;
     QString FindNextCaption = QStringLiteral("Find Next");
 
-    SongLibrary& library_;
-    const AppSettings& settings_;
+    SongBrowser& browser_;
+    const SettingsStore& store_;
     const QStringList& messages_;
 };
 

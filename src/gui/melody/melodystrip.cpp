@@ -13,11 +13,10 @@
 
 #include "core/melody/melodyindex.h"
 #include "gui/app/firstpaint.h"
+#include "gui/app/settingsstore.h"
 #include "gui/lang/messages.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
-#include "gui/widgets/pageview.h"
 #include "gui/widgets/speedbutton.h"
 #include "platform/alsamixer.h"
 #include "platform/bitmaps.h"
@@ -32,11 +31,12 @@ constexpr const char* kExportTitle = "Exporting MIDI file...";
 
 }  // namespace
 
-MelodyStrip::MelodyStrip(const Controls& controls, SongLibrary& library,
-                         const QStringList& messageTexts, QWidget* dialogParent,
-                         std::unique_ptr<MediaPlayer> player)
+MelodyStrip::MelodyStrip(const Controls& controls, const SongBrowser& browser,
+                         const SettingsStore& store, const QStringList& messageTexts,
+                         QWidget* dialogParent, std::unique_ptr<MediaPlayer> player)
     : ui_(controls),
-      library_(library),
+      browser_(browser),
+      store_(store),
       messageTexts_(messageTexts),
       dialogParent_(dialogParent),
       MediaPlayer1(player ? std::move(player) : std::make_unique<FluidPlayer>()) {
@@ -79,16 +79,15 @@ bool MelodyStrip::timerActive() const {
 
 // ------------------------------------------------------------- lookup
 
-std::optional<std::string> MelodyStrip::FindMelodyFile(int cannotOpenMessage, int noMelodyMessage) {
-    SongListView* list = library_.list();
-    const int row = list->selectedRow();
-    if (row < 0 || row >= list->count()) {
+std::optional<std::string> MelodyStrip::FindMelodyFile(MelodyUse use) {
+    const int row = browser_.selectedRow();
+    if (row < 0 || row >= browser_.count()) {
         return std::nullopt;
     }
     const Messages messages(messageTexts_);
     const std::string key =
-        MelodyKeyText(list->itemText(row), library_.byNames(), library_.TitleIndex());
-    const MelodyLookup found = cantrix::FindMelodyFile(library_.programDir(), key);
+        MelodyKeyText(browser_.entryText(row), browser_.byNames(), browser_.TitleIndex());
+    const MelodyLookup found = cantrix::FindMelodyFile(browser_.programDir(), key);
     switch (found.status) {
         case MelodyLookupStatus::Found:
             return found.path;
@@ -99,15 +98,13 @@ std::optional<std::string> MelodyStrip::FindMelodyFile(int cannotOpenMessage, in
             ShowReadError(dialogParent_, found.error);
             return std::nullopt;
         case MelodyLookupStatus::CannotOpen:
-            ShowPlainMessage(dialogParent_, messages.entry(1) + QLatin1Char(' ') +
-                                                list->model().decode(found.path) +
-                                                QLatin1Char(' ') +
-                                                messages.entry(cannotOpenMessage));
+            ShowPlainMessage(dialogParent_,
+                             messages.cannotOpenMelody(store_.decodeListText(found.path), use));
             break;
         case MelodyLookupStatus::NoMelody:
             break;
     }
-    ShowPlainMessage(dialogParent_, messages.entry(noMelodyMessage));
+    ShowPlainMessage(dialogParent_, messages.noMelody(use));
     return std::nullopt;
 }
 
@@ -127,12 +124,12 @@ void MelodyStrip::showPauseGlyph(bool restore) {
 }
 
 void MelodyStrip::SpeedButton4Click() {
-    const std::optional<std::string> path = FindMelodyFile(2, 3);
+    const std::optional<std::string> path = FindMelodyFile(MelodyUse::Play);
     if (!path) {
         return;
     }
     MediaPlayer1->setFileName(QFile::decodeName(
-        QByteArray::fromStdString(ResolveMelodyPath(library_.programDir(), *path))));
+        QByteArray::fromStdString(ResolveMelodyPath(browser_.programDir(), *path))));
     showPauseGlyph(false);
     if (MediaPlayer1->mode() == MediaPlayer::Mode::Playing) {
         MediaPlayer1->Close();
@@ -373,10 +370,10 @@ bool MelodyStrip::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------- save as
 
-void MelodyStrip::SaveMelodyAs(PageView* page) {
+void MelodyStrip::SaveMelodyAs() {
     QString initial;
-    if (page != nullptr && page->lineCount() > 0) {
-        initial = library_.list()->model().decode(page->line(0));
+    if (browser_.page().lineCount() > 0) {
+        initial = store_.decodeListText(browser_.page().line(0));
     }
     QFileDialog dialog(dialogParent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -396,12 +393,12 @@ void MelodyStrip::SaveMelodyAs(PageView* page) {
         !AskYesNoCancel(dialogParent_, messages.overwriteQuestion(name))) {
         return;
     }
-    const std::optional<std::string> path = FindMelodyFile(4, 5);
+    const std::optional<std::string> path = FindMelodyFile(MelodyUse::Save);
     if (!path) {
         return;
     }
     const QString source = QFile::decodeName(
-        QByteArray::fromStdString(ResolveMelodyPath(library_.programDir(), *path)));
+        QByteArray::fromStdString(ResolveMelodyPath(browser_.programDir(), *path)));
     if (!CopyWithProgress(source, name, dialogParent_)) {
         ShowPlainMessage(dialogParent_, messages.melodyCopyFailed());
     }

@@ -17,11 +17,13 @@ class QLabel;
 class QTimer;
 class QWidget;
 
+#include "gui/lang/messages.h"
+
 namespace cantrix {
 
 class AlsaMixer;
-class PageView;
-class SongLibrary;
+class SettingsStore;
+class SongBrowser;
 class SpeedButton;
 
 // The melody of the selected song: the player strip (play, pause/resume,
@@ -45,8 +47,9 @@ public:
 
     // `player` defaults to FluidSynth; the mixer is opened by
     // InitVolumeControl.
-    MelodyStrip(const Controls& controls, SongLibrary& library, const QStringList& messageTexts,
-                QWidget* dialogParent, std::unique_ptr<MediaPlayer> player = {});
+    MelodyStrip(const Controls& controls, const SongBrowser& browser, const SettingsStore& store,
+                const QStringList& messageTexts, QWidget* dialogParent,
+                std::unique_ptr<MediaPlayer> player = {});
     ~MelodyStrip() override;
 
     MediaPlayer& player() { return *MediaPlayer1; }
@@ -57,10 +60,9 @@ public:
     int loadedSong() const { return loadedSong_; }
 
     // The path of the selected song's melody as the index writes it, after
-    // telling the user why there is none. The caller picks the closing part
-    // of the cannot-open message and the no-melody message (2 and 3 for
-    // playing, 4 and 5 for saving).
-    std::optional<std::string> FindMelodyFile(int cannotOpenMessage, int noMelodyMessage);
+    // telling the user why there is none, in the words for playing or for
+    // saving it.
+    std::optional<std::string> FindMelodyFile(MelodyUse use);
 
     void SpeedButton4Click();
     void SpeedButton6Click();
@@ -83,9 +85,10 @@ public:
     void AudioMixer1ControlChange();
     const VolumeLineState& volumeState() const { return volume_; }
 
-    void SaveMelodyAs(PageView* page);
-    void SaveAppropriateMelodyFileAs1Click(PageView* page) { SaveMelodyAs(page); }
-    void Save1Click(PageView* page) { SaveMelodyAs(page); }
+    // Offers the page's title line as the file name.
+    void SaveMelodyAs();
+    void SaveAppropriateMelodyFileAs1Click() { SaveMelodyAs(); }
+    void Save1Click() { SaveMelodyAs(); }
 
 signals:
     // The player may have changed its mode: a command was sent, or the
@@ -110,7 +113,8 @@ private:
     bool volumeAvailable() const;
 
     Controls ui_;
-    SongLibrary& library_;
+    const SongBrowser& browser_;
+    const SettingsStore& store_;
     const QStringList& messageTexts_;
     QWidget* dialogParent_;
     std::unique_ptr<MediaPlayer> MediaPlayer1;  // plays the melody, invisible

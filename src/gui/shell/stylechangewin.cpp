@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "core/lang/langfile.h"
-#include "gui/app/cantrixwin.h"
-#include "gui/library/songlibrary.h"
+#include "gui/app/mainwindowui.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {
@@ -164,8 +163,12 @@ void SteppedSpinBox::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-TStyleChangeWin::TStyleChangeWin(TCantrixWin& main)
-    : ModalWindow(&main, QSize(383, 295)), main_(main), LangFile(main.settings().LangFile) {
+TStyleChangeWin::TStyleChangeWin(QWidget* owner, const SettingsStore& store, std::string programDir,
+                                 const std::vector<QIcon>& menuImages)
+    : ModalWindow(owner, QSize(383, 295)),
+      store_(store),
+      programDir_(std::move(programDir)),
+      LangFile(store.settings().LangFile) {
     setWindowTitle(captionOf(QStringLiteral("Change songs font")));
     paintBackground(this, kDialogColor);
     // FormCreate: the tiled backgrounds.
@@ -182,7 +185,7 @@ TStyleChangeWin::TStyleChangeWin(TCantrixWin& main)
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    const std::vector<QIcon>& images = main.menuImages();
+    const std::vector<QIcon>& images = menuImages;
     PageControl1->addTab(TabSheet1, images.size() > kMiStyle ? images[kMiStyle] : QIcon(),
                          QStringLiteral("General"));
     PageControl1->addTab(TabSheet2, images.size() > kMiLang ? images[kMiLang] : QIcon(),
@@ -325,8 +328,8 @@ void TStyleChangeWin::applyTexts(const LanguageSlice& t) {
     Label6->setText(t.text(kLanguageNoteText));
 }
 
-void TStyleChangeWin::showTab(int index) {
-    PageControl1->setCurrentIndex(index);
+void TStyleChangeWin::showTab(Tab tab) {
+    PageControl1->setCurrentIndex(static_cast<int>(tab));
 }
 
 void TStyleChangeWin::showEvent(QShowEvent* event) {
@@ -337,12 +340,12 @@ void TStyleChangeWin::showEvent(QShowEvent* event) {
 }
 
 void TStyleChangeWin::FormShow() {
-    const AppSettings& s = main_.settings();
+    const AppSettings& s = store_.settings();
     EditCaptionFont = s.CaptionFont;
     EditAuthorsFont = s.AuthorsFont;
     EditAlbumFont = s.AlbumFont;
     EditTextFont = s.TextFont;
-    EditTextAlign = std::clamp(s.TextAlign, 0, 2);
+    EditTextAlign = std::clamp(s.TextAlign, kAlignLeft, kAlignRight);
     RadioGroup1->setItemIndex(EditTextAlign);
     SpinEdit1->setValue(std::clamp(s.SplashSeconds, 1, kMaxSplashSeconds));
     EditAdvancedMenus = s.AdvancedMenus;
@@ -462,28 +465,26 @@ bool TStyleChangeWin::eventFilter(QObject* watched, QEvent* event) {
 
 void TStyleChangeWin::SpeedButton1Click() {
     repaint();
-    AppSettings& s = main_.settings();
-    s.CaptionFont = EditCaptionFont;
-    s.AuthorsFont = EditAuthorsFont;
-    s.AlbumFont = EditAlbumFont;
-    s.TextFont = EditTextFont;
-    s.TextAlign = EditTextAlign;
+    StyleChoices c;
+    c.fonts = {EditCaptionFont, EditAuthorsFont, EditAlbumFont, EditTextFont};
+    c.textAlign = EditTextAlign;
     bool isNumber = false;
     const int seconds = SpinEdit1->text().toInt(&isNumber);
-    s.SplashSeconds = isNumber ? std::clamp(seconds, 1, kMaxSplashSeconds) : 1;
-    s.AdvancedMenus = EditAdvancedMenus;
-    main_.setFollowPlayer(EditFollowPlayer);
-    main_.UpdateMenuLook();
-    main_.library().ListBox1Click();
+    c.splashSeconds = isNumber ? std::clamp(seconds, 1, kMaxSplashSeconds) : 1;
+    c.advancedMenus = EditAdvancedMenus;
+    c.followPlayer = EditFollowPlayer;
+    // The settings, the follower's timer, the menus' look, and the page drawn
+    // again in its new style.
+    emit accepted(c);
     closeModal();
 }
 
 void TStyleChangeWin::SpeedButton7Click() {
     repaint();
     // Linux names are case-sensitive: both spellings of the extension count.
-    QFileDialog OpenDialog1(
-        this, QString(), QFile::decodeName(QByteArray::fromStdString(main_.ProgramDir() + "Lang")),
-        QStringLiteral("Tallowmere Language Files (*.LNG *.lng)"));
+    QFileDialog OpenDialog1(this, QString(),
+                            QFile::decodeName(QByteArray::fromStdString(programDir_ + "Lang")),
+                            QStringLiteral("Tallowmere Language Files (*.LNG *.lng)"));
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
@@ -495,17 +496,7 @@ void TStyleChangeWin::SpeedButton7Click() {
     if (chosen.empty()) {
         return;
     }
-    TLang& lang = main_.lang();
-    lang.Open(chosen);
-    if (lang.Failed()) {
-        // No language left: the program ends once the texts are applied.
-        main_.close();
-    }
-    // The file loaded, which the recovery may have put in the place of the
-    // chosen one.
-    main_.settings().LangFile =
-        StoredLanguageFile(lang.Failed() ? chosen : lang.FileName(), main_.ProgramDir());
-    main_.ApplyLanguage();
+    emit languageFileChosen(chosen);
 }
 
 }  // namespace cantrix

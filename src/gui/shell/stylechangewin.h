@@ -8,8 +8,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <string>
+#include <vector>
 
 #include "core/settings/winfont.h"
+#include "gui/app/settingsstore.h"
 #include "gui/lang/interfacetable.h"
 #include "gui/widgets/modalwindow.h"
 #include "gui/widgets/pageview.h"
@@ -18,8 +20,6 @@
 #include "gui/widgets/tiledpanel.h"
 
 namespace cantrix {
-
-class TCantrixWin;
 
 // A spin box whose number cannot be typed or pasted, only stepped with its
 // arrow buttons or the arrow and page keys.
@@ -34,12 +34,19 @@ protected:
 // The style dialog: page fonts, alignment, splash time, menus, follower and
 // the interface language.
 //
-// It works on copies of the main window's settings: opening it fills them
-// from the main window, "OK" copies them back and applies them, "Cancel"
-// forgets them. A language chosen on the "Language" tab applies at once.
+// It works on copies of the settings: opening it fills them from the store,
+// "OK" hands them back (`accepted`), "Cancel" forgets them. A language file
+// chosen on the "Language" tab is handed on at once (`languageFileChosen`).
 class TStyleChangeWin : public ModalWindow {
+    Q_OBJECT
 public:
-    explicit TStyleChangeWin(TCantrixWin& main);
+    // The dialog's two tabs.
+    enum class Tab { General = 0, Language = 1 };
+
+    // `programDir` ends with '/'; the language files are offered from its
+    // "Lang" folder. The tabs show `menuImages`' style and language images.
+    TStyleChangeWin(QWidget* owner, const SettingsStore& store, std::string programDir,
+                    const std::vector<QIcon>& menuImages);
 
     // Sets the caption and the texts of every control of the dialog.
     void applyTexts(const LanguageSlice& texts);
@@ -49,8 +56,7 @@ public:
     QString descriptionLine() const { return Label5->text(); }
     QString languageFileLine() const { return Label4->text(); }
 
-    // Shows the "General" (0) or the "Language" (1) tab.
-    void showTab(int index);
+    void showTab(Tab tab);
 
     void FormShow();
     void RenderPreview();
@@ -76,6 +82,12 @@ public:
     bool editAdvancedMenus() const { return EditAdvancedMenus; }
     bool editFollowPlayer() const { return EditFollowPlayer; }
 
+signals:
+    // "OK": the choices to apply.
+    void accepted(const cantrix::StyleChoices& choices);
+    // A language file the user chose, as its path.
+    void languageFileChosen(const std::string& path);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +100,8 @@ private:
     void chooseFont(WinFont& font);
     void buildFontDialog();
 
-    TCantrixWin& main_;
+    const SettingsStore& store_;
+    std::string programDir_;
     const std::string& LangFile;
     LanguageSlice Texts;
 

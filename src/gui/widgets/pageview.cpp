@@ -9,35 +9,11 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {
-
-namespace {
-
-// What the document keeps of a font beyond what Qt shows.
-enum Property {
-    kCharset = QTextFormat::UserProperty + 1,
-    kWinColor,
-    kPitch,
-    kPoints,
-    kFaceBytes,
-    kHeight,
-};
-
-Qt::Alignment toQtAlignment(int align) {
-    switch (align) {
-        case 1:
-            return Qt::AlignHCenter;
-        case 2:
-            return Qt::AlignRight;
-        default:
-            return Qt::AlignLeft;
-    }
-}
-
-}  // namespace
 
 PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -55,6 +31,16 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     setWordWrap(true);
     setBothScrollBars(false);
     setBaseFont(WinFont{});
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (programMoves_ == 0) {
+            emit userSelectionChanged({selStart(), selLength()});
+        }
+    });
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (programMoves_ == 0) {
+            emit userSelectionChanged({selStart(), selLength()});
+        }
+    });
 }
 
 void PageView::hideView() {
@@ -89,7 +75,7 @@ void PageView::setParagraphAlignment(int align) {
 
 void PageView::appendLine(std::string_view line) {
     QTextBlockFormat block;
-    block.setAlignment(toQtAlignment(align_));
+    block.setAlignment(ToQtAlignment(align_));
     QTextCharFormat chars = formatOf(base_);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
@@ -114,46 +100,6 @@ void PageView::appendLines(const std::vector<std::string>& lines) {
     }
 }
 
-namespace {
-
-// Which font a stretch of a line's text has: `font` 0 is the view's own
-// font, n the n-th range's.
-struct Run {
-    int from;
-    int to;
-    int font;
-};
-
-// One range's cover of one line's text, [from, to).
-struct Cover {
-    std::size_t line;
-    int from;
-    int to;
-    int font;
-};
-
-// Lays `cover` over the runs of a line; the runs stay in order.
-void paint(std::vector<Run>& runs, const Cover& cover) {
-    std::vector<Run> out;
-    out.reserve(runs.size() + 2);
-    for (const Run& r : runs) {
-        if (r.to <= cover.from || r.from >= cover.to) {
-            out.push_back(r);
-            continue;
-        }
-        if (r.from < cover.from) {
-            out.push_back({r.from, cover.from, r.font});
-        }
-        out.push_back({std::max(r.from, cover.from), std::min(r.to, cover.to), cover.font});
-        if (r.to > cover.to) {
-            out.push_back({cover.to, r.to, r.font});
-        }
-    }
-    runs.swap(out);
-}
-
-}  // namespace
-
 template <typename Visit>
 void PageView::forEachLineIn(int fromPage, int toPage, Visit visit) const {
     for (std::size_t k = static_cast<std::size_t>(lineAtPagePosition(fromPage)); k < lines_.size();
@@ -171,87 +117,28 @@ void PageView::forEachLineIn(int fromPage, int toPage, Visit visit) const {
 }
 
 void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges) {
-    clearPage();
-    lines_ = std::move(lines);
-    if (lines_.empty()) {
-        return;
-    }
+    showPage(SongPage(std::move(lines), ranges, align_, base_));
+}
+
+void PageView::showPage(const SongPage& page) {
+    ++programMoves_;
+    selFromPage_ = selToPage_ = 0;
+    align_ = page.align();
+    lines_ = page.lines();
     const std::size_t n = lines_.size();
     pageStart_.resize(n);
     docStart_.resize(n);
-    int page = 0;
     int doc = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        pageStart_[k] = page;
+        pageStart_[k] = page.lineStart(static_cast<int>(k));
         docStart_[k] = doc;
-        const int len = static_cast<int>(lines_[k].size());
-        page += len + 2;
-        doc += len + 1;
+        doc += static_cast<int>(lines_[k].size()) + 1;
     }
-
-    // The fonts each line ends with, worked out on the line table first. A
-    // covered CR gives its font to the break and so to the paragraph that
-    // ends there and, through the separator, to the one that follows.
-    std::vector<int> breakFont(n, 0);
-    std::vector<Cover> covers;
-    for (std::size_t r = 0; r < ranges.size(); ++r) {
-        const int font = static_cast<int>(r) + 1;
-        const int fromPage = std::max(0, ranges[r].start);
-        const int toPage = std::max(fromPage, ranges[r].start + ranges[r].length);
-        forEachLineIn(fromPage, toPage, [&](std::size_t k, int a, int b, bool breakCovered) {
-            if (a < b) {
-                covers.push_back({k, a, b, font});
-            }
-            if (breakCovered) {
-                breakFont[k] = font;
-                if (k + 1 < n) {
-                    breakFont[k + 1] = font;
-                }
-            }
-        });
+    FillPageDocument(*document(), page, palette());
+    if (n == 0) {
+        setCurrentCharFormat(formatOf(base_));
     }
-    // Grouped by line, each line's covers in range order.
-    std::stable_sort(covers.begin(), covers.end(),
-                     [](const Cover& x, const Cover& y) { return x.line < y.line; });
-
-    std::vector<QTextCharFormat> formats;
-    std::vector<const CodePage*> codePages;
-    formats.reserve(ranges.size() + 1);
-    formats.push_back(formatOf(base_));
-    codePages.push_back(&CodePage::forCharset(base_.charset));
-    for (const PageFontRange& r : ranges) {
-        formats.push_back(formatOf(r.font));
-        codePages.push_back(&CodePage::forCharset(r.font.charset));
-    }
-
-    QTextBlockFormat block;
-    block.setAlignment(toQtAlignment(align_));
-    QTextCursor c(document());
-    c.beginEditBlock();
-    c.setBlockFormat(block);
-    c.setBlockCharFormat(formats[static_cast<std::size_t>(breakFont[0])]);
-    std::vector<Run> runs;
-    auto cover = covers.begin();
-    for (std::size_t k = 0; k < n; ++k) {
-        if (k > 0) {
-            c.insertBlock(block, formats[static_cast<std::size_t>(breakFont[k])]);
-        }
-        const std::string_view line = lines_[k];
-        runs.assign(1, Run{0, static_cast<int>(line.size()), 0});
-        for (; cover != covers.end() && cover->line == k; ++cover) {
-            paint(runs, *cover);
-        }
-        for (const Run& r : runs) {
-            if (r.from < r.to) {
-                const auto f = static_cast<std::size_t>(r.font);
-                c.insertText(
-                    codePages[f]->decode(line.substr(static_cast<std::size_t>(r.from),
-                                                     static_cast<std::size_t>(r.to - r.from))),
-                    formats[f]);
-            }
-        }
-    }
-    c.endEditBlock();
+    --programMoves_;
 }
 
 std::string PageView::wholeText() const {
@@ -300,6 +187,7 @@ int PageView::toPagePosition(int docPos) const {
 }
 
 void PageView::select(int start, int length) {
+    ++programMoves_;
     selFromPage_ = std::max(0, start);
     selToPage_ = std::max(selFromPage_, start + length);
     QTextCursor c(document());
@@ -310,6 +198,7 @@ void PageView::select(int start, int length) {
         ensureCursorVisible();
         horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     }
+    --programMoves_;
 }
 
 void PageView::selectAll() {
@@ -326,15 +215,7 @@ int PageView::selLength() const {
 }
 
 QTextCharFormat PageView::formatOf(const WinFont& font) const {
-    QTextCharFormat f = ToCharFormat(font, palette());
-    f.setProperty(kCharset, font.charset);
-    f.setProperty(kWinColor, font.color);
-    f.setProperty(kPitch, static_cast<int>(font.pitch));
-    f.setProperty(kPoints, font.size());
-    f.setProperty(kFaceBytes,
-                  QByteArray(font.name.data(), static_cast<qsizetype>(font.name.size())));
-    f.setProperty(kHeight, font.height);
-    return f;
+    return PageCharFormat(font, palette());
 }
 
 void PageView::applyFontToSelection(const WinFont& font) {
@@ -404,17 +285,7 @@ WinFont PageView::attributesAt(int pos) const {
             }
         }
     }
-    f.charset = fmt.intProperty(kCharset);
-    f.color = static_cast<WinColor>(fmt.intProperty(kWinColor));
-    f.pitch = static_cast<FontPitch>(fmt.intProperty(kPitch));
-    const QByteArray face = fmt.property(kFaceBytes).toByteArray();
-    f.name.assign(face.constData(), static_cast<std::size_t>(face.size()));
-    f.height = fmt.intProperty(kHeight);
-    f.bold = fmt.fontWeight() >= QFont::Bold;
-    f.italic = fmt.fontItalic();
-    f.underline = fmt.fontUnderline();
-    f.strikeOut = fmt.fontStrikeOut();
-    return f;
+    return FontOfPageCharFormat(fmt);
 }
 
 QChar PageView::displayedCharAt(int pos) const {

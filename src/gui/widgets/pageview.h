@@ -5,18 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/library/songpage.h"
 #include "core/settings/winfont.h"
 
 class QMenu;
 
 namespace cantrix {
-
-// A font given to a page range, in page positions.
-struct PageFontRange {
-    int start = 0;
-    int length = 0;
-    WinFont font;
-};
 
 // A read-only rich-text page built from 8-bit lines.
 //
@@ -49,6 +43,8 @@ public:
     // break by break. The document is built in one edit, so it is laid out
     // once, whatever the number of lines.
     void setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges);
+    // Replaces the page with `page`, drawn in one edit (FillPageDocument).
+    void showPage(const SongPage& page);
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
@@ -90,6 +86,8 @@ public:
 
 signals:
     void spacePressed();
+    // The user moved the caret or the selection (not the program).
+    void userSelectionChanged(cantrix::PageSelection selection);
     void popupAboutToShow();
 
 protected:
@@ -120,6 +118,8 @@ private:
     int selFromPage_ = 0;
     int selToPage_ = 0;
     QMenu* popup_ = nullptr;
+    // The program is moving the cursor: no user selection to report.
+    int programMoves_ = 0;
 };
 
 }  // namespace cantrix
