@@ -16,13 +16,13 @@
 
 #include "core/library/textsdb.h"
 #include "gui/app/mainwindowui.h"
-#include "gui/library/songlibrary.h"
 #include "gui/library/songlistview.h"
 #include "gui/melody/melodympris.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/widgets/pageview.h"
 #include "gui/widgets/radiogroup.h"
 #include "gui/widgets/speedbutton.h"
+#include "modelfixture.h"
 #include "platform/jpeg.h"
 #include "platform/mediaplayer.h"
 #include "platform/mprisplayers.h"
@@ -152,39 +152,28 @@ private:
 // The main window's player strip over the fake player, on the bundled songs:
 // songs 1, 8 and 12 have melodies. Song 12 is on an album with a cover, song
 // 8 on one without.
-class StripOverFakePlayer {
-public:
+struct StripOverFakePlayer : test::Model {
     StripOverFakePlayer() {
         dir.write(QStringLiteral("MIDI.dat"),
                   "1)  MIDI\\tune.mid\r\n8)  MIDI\\tune.mid\r\n12) MIDI\\tune.mid\r\n");
         QDir().mkpath(dir.file(QStringLiteral("MIDI")));
         dir.write(QStringLiteral("MIDI/tune.mid"), "MThd");
-        library = std::make_unique<SongLibrary>(
-            dir.path(),
-            SongLibrary::Controls{test::Control<SongListView>(&window, "ListBox1"),
-                                  test::Control<PageView>(&window, "RichEdit1"),
-                                  test::Control<RadioGroup>(&window, "RadioGroup1"),
-                                  test::Control<QAction>(&window, "WordWrap1"),
-                                  test::Control<QAction>(&window, "WordWrap2")},
-            settings, &window);
-        library->LoadTitleIndex(kTextsFileName, true);
         auto fake = std::make_unique<FakePlayer>();
         player = fake.get();
         strip = std::make_unique<MelodyStrip>(
             MelodyStrip::Controls{SpeedButton4, SpeedButton6, SpeedButton5, Bevel1, SpeedButton7,
                                   Label1, test::Control<QFrame>(&window, "Bevel2"),
                                   test::Control<SpeedButton>(&window, "SpeedButton8"), &timer1},
-            *library, messageTexts, &window, std::move(fake));
+            browser, store, messages, &window, std::move(fake));
     }
 
-    void select(int song) { library->list()->setSelectedRow(song - 1); }
+    void select(int song) { browser.setSelectedRow(song - 1); }
     bool idle() const {
         return !SpeedButton5->isEnabled() && !SpeedButton6->isEnabled() &&
                SpeedButton7->isHidden() && label() == QStringLiteral("00:00/00:00");
     }
     QString label() const { return Label1->text(); }
 
-    test::ProgramDir dir;
     QMainWindow window;
     MainWindowUi ui{&window};
     SpeedButton* SpeedButton4 = test::Control<SpeedButton>(&window, "SpeedButton4");
@@ -193,10 +182,7 @@ public:
     QFrame* Bevel1 = test::Control<QFrame>(&window, "Bevel1");
     SpeedButton* SpeedButton7 = test::Control<SpeedButton>(&window, "SpeedButton7");
     QLabel* Label1 = test::Control<QLabel>(&window, "Label1");
-    AppSettings settings;
-    QStringList messageTexts;
     QTimer timer1;
-    std::unique_ptr<SongLibrary> library;
     FakePlayer* player = nullptr;
     std::unique_ptr<MelodyStrip> strip;
 };
@@ -241,7 +227,7 @@ struct PublishedStrip {
     PublishedStrip() {
         cache.set(cacheDir.path().toUtf8());
         server = std::make_unique<MprisServer>(connection);
-        bridge = std::make_unique<MelodyMpris>(*s.strip, *s.library, *server);
+        bridge = std::make_unique<MelodyMpris>(*s.strip, s.browser, s.store, *server);
     }
     bool published() {
         return QTest::qWaitFor(

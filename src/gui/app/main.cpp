@@ -77,8 +77,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<cantrix::MelodyMpris> mprisPlayer;
     QTimer::singleShot(0, &main, [&] {
         mprisServer = std::make_unique<cantrix::MprisServer>();
-        mprisPlayer =
-            std::make_unique<cantrix::MelodyMpris>(main.melody(), main.library(), *mprisServer);
+        mprisPlayer = std::make_unique<cantrix::MelodyMpris>(main.melody(), main.browser(),
+                                                             main.store(), *mprisServer);
         QObject::connect(mprisServer.get(), &cantrix::MprisServer::raiseRequested, &main,
                          [&main] { cantrix::BringForward(main); });
     });

@@ -6,8 +6,8 @@
 #include "core/companions/albumtable.h"
 #include "core/companions/songinfo.h"
 #include "core/library/textsdb.h"
-#include "gui/library/songlibrary.h"
-#include "gui/library/songlistview.h"
+#include "gui/app/settingsstore.h"
+#include "gui/library/songbrowser.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/widgets/messagebox.h"
 #include "platform/covercache.h"
@@ -28,9 +28,9 @@ int tenthsOf(qint64 micros) {
 
 }  // namespace
 
-MelodyMpris::MelodyMpris(MelodyStrip& strip, SongLibrary& library, MprisServer& server,
-                         QObject* parent)
-    : QObject(parent), strip_(strip), library_(library), server_(server) {
+MelodyMpris::MelodyMpris(MelodyStrip& strip, const SongBrowser& browser, const SettingsStore& store,
+                         MprisServer& server, QObject* parent)
+    : QObject(parent), strip_(strip), browser_(browser), store_(store), server_(server) {
     server_.setPositionSource([this] { return positionMicros(); });
     connect(&strip_, &MelodyStrip::stateChanged, this, [this] { publish(); });
     connect(&strip_, &MelodyStrip::seeked, this,
@@ -87,21 +87,20 @@ MprisServer::Track MelodyMpris::trackOf(int songNumber, int lengthTenths) const 
     track.songNumber = songNumber;
     track.artist = QString::fromLatin1(kApplicationTitle);
     track.lengthMicros = static_cast<qint64>(lengthTenths) * kMicrosPerTenth;
-    const TitleStore& titles = library_.TitleIndex();
+    const TitleStore& titles = browser_.TitleIndex();
     if (songNumber < 1 || static_cast<std::size_t>(songNumber) > titles.size()) {
         return track;
     }
-    const SongListView& list = *library_.list();
-    track.title = list.model().decode(titles[static_cast<std::size_t>(songNumber - 1)]);
+    track.title = store_.decodeListText(titles[static_cast<std::size_t>(songNumber - 1)]);
     // The album line is the record's third line; the database is read afresh.
-    LineReader in = OpenTextsFile(library_.programDir() + std::string(kTextsFileName));
+    LineReader in = OpenTextsFile(browser_.programDir() + std::string(kTextsFileName));
     const SongInfoLines lines = ReadSongInfoLines(in, songNumber);
     if (lines.result != ReadResult::Ok ||
         std::count(lines.lines.begin(), lines.lines.end(), '\r') != 2) {
         return track;
     }
     const SongAlbum album = AlbumOfSong(lines.lastLine);
-    track.album = list.model().decode(album.name);
+    track.album = store_.decodeListText(album.name);
     if (!album.picture.empty()) {
         const QString cover = CachedCoverFile(QString::fromLatin1(album.picture));
         if (!cover.isEmpty()) {

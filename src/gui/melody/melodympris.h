@@ -8,7 +8,8 @@
 namespace cantrix {
 
 class MelodyStrip;
-class SongLibrary;
+class SettingsStore;
+class SongBrowser;
 
 // The player strip as the desktop sees it: the strip's state, the loaded
 // melody's song (title, band, album with its cover, length) and its position
@@ -25,8 +26,8 @@ class SongLibrary;
 class MelodyMpris : public QObject {
     Q_OBJECT
 public:
-    MelodyMpris(MelodyStrip& strip, SongLibrary& library, MprisServer& server,
-                QObject* parent = nullptr);
+    MelodyMpris(MelodyStrip& strip, const SongBrowser& browser, const SettingsStore& store,
+                MprisServer& server, QObject* parent = nullptr);
 
 private:
     bool melodyLoaded() const;
@@ -44,7 +45,8 @@ private:
     void seekTo(qint64 positionMicros);
 
     MelodyStrip& strip_;
-    SongLibrary& library_;
+    const SongBrowser& browser_;
+    const SettingsStore& store_;
     MprisServer& server_;
     // The track last worked out, kept while the same melody stays loaded.
     std::optional<MprisServer::Track> track_;

@@ -139,7 +139,7 @@ void MelodyStrip::SpeedButton4Click() {
         ShowErrorMessage(dialogParent_, MediaPlayer1->errorText());
         return;
     }
-    loadedSong_ = library_.selectedSongNumber();
+    loadedSong_ = browser_.selectedSongNumber();
     const int length = MediaPlayer1->Length();
     PlaySeconds = 0;
     TotalMinutes = length / 600;
