@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "core/settings/winfont.h"
+#include "gui/widgets/savedialog.h"
 #include "platform/qtfont.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     cantrix::InstallFontSubstitutes();
     QApplication::setFont(cantrix::ToQFont(cantrix::WinFont{}));
+    // Save dialogs open in an empty folder of the tests' own, not in the
+    // home folder of whoever runs them (whose files the dialog would read).
+    const QTemporaryDir saveFolder;
+    cantrix::RememberSaveFolder(saveFolder.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextDocument>
@@ -18,6 +17,7 @@
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/pagedocument.h"
+#include "gui/widgets/savedialog.h"
 #include "platform/codepage.h"
 #include "platform/printing.h"
 #include "platform/qtfont.h"
@@ -66,11 +66,11 @@ void SongExport::SaveSongAs() {
     const QString initial =
         CodePage::forCharset(store_.settings().CaptionFont.charset).decode(title);
 
-    const QString chosen = QFileDialog::getSaveFileName(
-        dialogParent_, QStringLiteral("Save Song As..."), initial,
-        QStringLiteral("Text File (*.TXT *.txt);;Rich Text Format (*.RTF *.rtf);;"
-                       "HTML Document (*.HTM *.htm)"),
-        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen = AskSaveFileName(
+        dialogParent_, {QStringLiteral("Save Song As..."), initial,
+                        QStringLiteral("Text File (*.TXT *.txt);;Rich Text Format (*.RTF *.rtf);;"
+                                       "HTML Document (*.HTM *.htm)"),
+                        QString()});
     if (chosen.isEmpty()) {
         return;
     }
