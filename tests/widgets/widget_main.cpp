@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/settings/winfont.h"
@@ -8,6 +9,13 @@
 #include "platform/qtfont.h"
 
 int main(int argc, char** argv) {
+    // Qt keeps what its file dialogs saw (the folder visited last) in the
+    // configuration folder: the tests keep theirs in a folder of their own,
+    // so that a folder one test visits (/proc, say, whose files block a
+    // dialog that lists them) never reaches the dialogs of the next one or
+    // of the user.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

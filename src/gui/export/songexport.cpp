@@ -116,6 +116,7 @@ bool SongExport::writeFile(const std::string& fileName,
         ShowReadError(dialogParent_, error);
         return false;
     }
+    RememberSavedFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
     return true;
 }
 

@@ -365,7 +365,9 @@ void MelodyStrip::SaveMelodyAs() {
     }
     const QString source = QFile::decodeName(
         QByteArray::fromStdString(ResolveMelodyPath(browser_.programDir(), *path)));
-    if (!CopyWithProgress(source, name, dialogParent_)) {
+    if (CopyWithProgress(source, name, dialogParent_)) {
+        RememberSavedFile(name);
+    } else {
         ShowPlainMessage(dialogParent_, messages.melodyCopyFailed());
     }
 }

@@ -68,6 +68,10 @@ void RememberSaveFolder(const QString& folder) {
     lastFolder() = folder;
 }
 
+void RememberSavedFile(const QString& path) {
+    RememberSaveFolder(QFileInfo(path).absolutePath());
+}
+
 void ForgetLastSaveFolder() {
     lastFolder().clear();
 }
@@ -84,11 +88,7 @@ QString AskSaveFileName(QWidget* parent, const SaveQuestion& question) {
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    const QString chosen = dialog.chosen();
-    if (!chosen.isEmpty()) {
-        RememberSaveFolder(QFileInfo(chosen).absolutePath());
-    }
-    return chosen;
+    return dialog.chosen();
 }
 
 }  // namespace cantrix

@@ -18,9 +18,9 @@ struct SaveQuestion {
 };
 
 // Asks for the name of a file to write; empty when the user cancels. The
-// dialog opens in the folder of the last file chosen in any save dialog
-// during this run, at first in the user's documents folder (home when there
-// is none). Whatever the user types in the name field is one file name, in
+// dialog opens in the folder of the last file saved through any save dialog
+// during this run (RememberSavedFile), at first in the user's documents
+// folder (home when there is none). Whatever the user types in the name field is one file name, in
 // the folder shown, quotes and all (Qt's own dialog would take text with
 // double quotes for a list of names and keep only one of them). Asks nothing
 // about overwriting: the caller does.
@@ -28,6 +28,9 @@ QString AskSaveFileName(QWidget* parent, const SaveQuestion& question);
 
 // The folder the next save dialog opens in.
 QString SaveDialogStartFolder();
+// A file was saved at `path`: the next save dialog opens in its folder. (A
+// folder where the save failed is not one to start in.)
+void RememberSavedFile(const QString& path);
 // Makes `folder` the folder last used.
 void RememberSaveFolder(const QString& folder);
 // Forgets the folder last used, as at start-up.
