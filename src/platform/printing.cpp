@@ -29,14 +29,26 @@ void printOn(const QTextDocument& document, QPrinter& printer) {
 
 }  // namespace
 
-bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobTitle);
-    QPrintDialog dialog(&printer, parent);
+std::shared_ptr<QPrinter> AskForPrinter(const QString& jobTitle, QWidget* parent) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobTitle);
+    QPrintDialog dialog(printer.get(), parent);
     if (dialog.exec() != QDialog::Accepted) {
+        return nullptr;
+    }
+    return printer;
+}
+
+void PrintDocument(const QTextDocument& document, QPrinter& printer) {
+    printOn(document, printer);
+}
+
+bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent) {
+    const std::shared_ptr<QPrinter> printer = AskForPrinter(jobTitle, parent);
+    if (!printer) {
         return false;
     }
-    printOn(document, printer);
+    printOn(document, *printer);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -15,6 +17,13 @@ namespace cantrix {
 
 // Shows the print dialog first; false when the user cancels it.
 bool PrintWithDialog(const QTextDocument& document, const QString& jobTitle, QWidget* parent);
+
+// Shows the print dialog; the printer chosen there, or none when the user
+// cancels it. (Shared, so that its holder needs no declaration of QPrinter.)
+std::shared_ptr<QPrinter> AskForPrinter(const QString& jobTitle, QWidget* parent);
+// Prints `document` on `printer`, as a job of the printer's document name.
+// Runs on any thread: the document and the printer are the caller's alone.
+void PrintDocument(const QTextDocument& document, QPrinter& printer);
 
 // Prints on the named printer without a dialog; an empty name means the
 // default printer. False when no such printer exists.

@@ -276,8 +276,90 @@ def settings_nowhere_to_write(xs, program_dir, out_dir):
             writable(os.path.join(config, "cantrix"))
 
 
+FONT_KEYS = [b"Size:", b"Style:", b"Color:", b"Pitch:", b"Name:", b"Height:", b"Charset:"]
+SETTINGS_KEYS = ([b"BWW:", b"BWH:", b"BWS:", b"SP:", b"WW:", b"TA:", b"SplSec:", b"NSort:",
+                  b"LSN:", b"AdvM:", b"WM:", b"LangFile:"] +
+                 [key for tag in (b"<CaptionFont>", b"<AuthorsFont>", b"<AlbumFont>",
+                                  b"<TextFont>", b"<SongListFont>") for key in [tag] + FONT_KEYS] +
+                 [b"<bookmarks>"])
+
+
+def whole_bookmarks(path):
+    """The bookmarks of a settings file that is whole: every line in its
+    place, each ending with CR LF, the bookmark lines complete; None when the
+    file is not whole."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.endswith(b"\r\n"):
+        return None
+    lines = data[:-2].split(b"\r\n")
+    if len(lines) < len(SETTINGS_KEYS) or \
+            any(not line.startswith(key) for line, key in zip(lines, SETTINGS_KEYS)):
+        return None
+    marks = lines[len(SETTINGS_KEYS):]
+    return marks if all(marks) else None
+
+
+def open_manager(xs, main):
+    xs.run("xdotool", "windowactivate", "--sync", main)
+    xs.run("xdotool", "key", "alt+b")
+    time.sleep(0.6)
+    xs.run("xdotool", "key", "Return")
+    manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
+    if manager is not None:
+        time.sleep(0.5)
+    return manager
+
+
+def bookmarks_survive_a_kill(xs, program_dir, out_dir):
+    """Adding a bookmark writes the settings file at once, whole: a kill at
+    any moment around that save leaves the file as it was or with the new
+    bookmark, and once the save is done, the bookmark survives the kill."""
+    print("A bookmark survives a kill", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
+            return
+        path = os.path.join(home, "Cantrix.dat")
+        # Killed at once after the click, and a little later each time:
+        # before, during and after the save.
+        for delay in (0.0, 0.002, 0.005, 0.01, 0.02, 0.05, None):
+            before = whole_bookmarks(path)
+            if not check(before is not None, "the settings file is whole at the start"):
+                return
+            proc, main = start(xs, home)
+            if not check(main is not None, "the program starts"):
+                return
+            manager = open_manager(xs, main)
+            if not check(manager is not None, "the bookmark manager opens"):
+                proc.kill()
+                proc.wait()
+                return
+            xs.run("xdotool", "mousemove", "--window", manager, "50", "154", "click", "1")
+            if delay is None:
+                # The save is awaited: the bookmark is in the file while the
+                # program still runs.
+                deadline = time.time() + 30
+                while time.time() < deadline and \
+                        len(whole_bookmarks(path) or []) != len(before) + 1:
+                    time.sleep(0.05)
+            else:
+                time.sleep(delay)
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+            after = whole_bookmarks(path)
+            when = "once saved" if delay is None else f"{delay * 1000:.0f} ms after the click"
+            if not check(after is not None, f"killed {when}, the settings file is whole"):
+                return
+            check(after == before or (len(after) == len(before) + 1 and after[:-1] == before),
+                  f"with the bookmarks as before or the new one added ({len(before)} -> "
+                  f"{len(after)})")
+            if delay is None:
+                check(len(after) == len(before) + 1, "the bookmark added is kept")
+
+
 def main():
-    return run_scenarios([second_start_hands_over, settings_where_the_program_cannot_write,
+    return run_scenarios([bookmarks_survive_a_kill, second_start_hands_over, settings_where_the_program_cannot_write,
                           settings_nowhere_to_write], "settings file")
 
 

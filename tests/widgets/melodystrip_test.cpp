@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "gui/library/songlistview.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/widgets/radiogroup.h"
+#include "gui/widgets/savedialog.h"
 #include "gui/widgets/speedbutton.h"
 #include "modelfixture.h"
 #include "platform/fluidplayer.h"
@@ -387,6 +391,41 @@ TEST(MelodyStrip, VolumeThumbFollowsTheSystemBothWays) {
     // Without the left button a move does nothing.
     s.strip.SpeedButton8MouseMove(Qt::NoButton, 40, 5);
     EXPECT_EQ(s.ui.SpeedButton8->x(), L + 1);
+}
+
+// The melody's save dialog takes a typed name with quotes as one file name,
+// and opens in the folder where the last file of any save dialog went.
+TEST(MelodyStrip, SaveDialogTakesAQuotedNameAsOneFileInTheFolderLastUsed) {
+    MelodyProgram p;
+    ProgramWindows windows(p.dir.path());
+    test::ProgramDir out;
+    ForgetLastSaveFolder();
+    const auto save = [&windows](const QString& typed) {
+        QString opened;
+        test::ModalAnswerer answers;
+        answers.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        // The copy's progress box, if it is seen, is left to finish.
+        answers.then([](QWidget*) {});
+        test::Control<QAction>(&windows.main(), "Save1")->trigger();
+        EXPECT_EQ(answers.kinds.value(0), QStringLiteral("file"));
+        return opened;
+    };
+    const QString first = out.file(QStringLiteral("tune \"x\" y"));
+    save(first);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(first + QStringLiteral(".mid")).size(),
+                              qint64(ShortMelody().size()), 10000);
+    EXPECT_FALSE(QFileInfo::exists(out.file(QStringLiteral("x.mid"))));
+    EXPECT_EQ(save(QStringLiteral("second.mid")), QFileInfo(first).absolutePath());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.file(QStringLiteral("second.mid"))), 10000);
+    ForgetLastSaveFolder();
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QTextCursor>
 
 #include "../support/smallfs.h"
@@ -14,8 +18,10 @@
 #include "gui/lang/interfacetable.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/pageview.h"
+#include "gui/widgets/savedialog.h"
 #include "modelfixture.h"
 #include "platform/qtfont.h"
+#include "pulseserver.h"
 #include "testsupport.h"
 
 namespace cantrix {
@@ -279,6 +285,63 @@ TEST(SongExport, OverwriteQuestionAndItsAnswers) {
             "The file " + path.toStdString() + " already exists.\nDo you want to replace it?");
         EXPECT_EQ(fx.read(path) == "old", !c.replaced);
     }
+}
+
+// The folder a save dialog opens in, and what the user types there: a name
+// with double quotes is one file in the folder shown (Qt's own dialog read it
+// as a list and wrote "q.txt" instead), and the next dialog opens where the
+// last file went; at first in the documents folder, or home without one.
+TEST(SongExport, SaveDialogTakesTheNameAsTypedAndStartsInTheFolderLastUsed) {
+    Export fx;
+    QTemporaryDir home;
+    test::EnvironmentOverride homeVar("HOME");
+    test::EnvironmentOverride configVar("XDG_CONFIG_HOME");
+    homeVar.set(QFile::encodeName(home.path()));
+    configVar.set(QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    ForgetLastSaveFolder();
+
+    // Saves by typing `typed` into the dialog; the folder it opened in.
+    const auto save = [&fx](const QString& typed) {
+        QString opened;
+        test::ModalAnswerer answers;
+        answers.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        fx.action("Savesongas")->trigger();
+        return opened;
+    };
+    const std::string plain = PlainTextOfLines(fx.lines());
+
+    // No documents folder: home. The quoted name is one file there.
+    const QString quoted = QStringLiteral("notes \"q\" 's'.txt");
+    EXPECT_EQ(save(quoted), home.path());
+    EXPECT_EQ(fx.read(home.filePath(quoted)), plain);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("q.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("q.txt"))));
+
+    // The next dialog opens where that file went, also after a save into
+    // another folder, typed with quotes and a path.
+    const QString other = fx.out.filePath(QStringLiteral("\"a\" \"b\""));
+    EXPECT_EQ(save(other), home.path());
+    EXPECT_EQ(fx.read(other + QStringLiteral(".txt")), plain);
+    EXPECT_EQ(QDir(fx.out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("\"a\" \"b\".txt")});
+    EXPECT_EQ(save(QStringLiteral("plain.txt")), fx.out.path());
+    EXPECT_EQ(fx.read(fx.out.filePath(QStringLiteral("plain.txt"))), plain);
+
+    // At the next start, the documents folder, where there is one.
+    ForgetLastSaveFolder();
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    EXPECT_EQ(save(QStringLiteral("in documents")), documents);
+    EXPECT_EQ(fx.read(documents + QStringLiteral("/in documents.txt")), plain);
+    ForgetLastSaveFolder();
 }
 
 TEST(SongExport, CancelledDialogWritesNothingAndAWriteErrorIsShown) {

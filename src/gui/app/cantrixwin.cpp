@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/export/maker.h"
+#include "core/io/laterwriter.h"
 #include "core/lang/langfile.h"
 #include "gui/app/splash.h"
 #include "gui/companions/bookmarks.h"
@@ -127,6 +128,12 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
     bookmarks_ = std::make_unique<Bookmarks>(ui_.Options1, ui_.ImageList1.at(kMiBookmark),
                                              *browser_, store_);
+    // A bookmark added or removed is kept at once: a crash does not lose it.
+    connect(bookmarks_.get(), &Bookmarks::listChanged, this, [this] {
+        if (loaded_ && !terminateRequested_) {
+            saveSettingsLater();
+        }
+    });
     melody_ = std::make_unique<MelodyStrip>(
         MelodyStrip::Controls{ui_.SpeedButton4, ui_.SpeedButton6, ui_.SpeedButton5, ui_.Bevel1,
                               ui_.SpeedButton7, ui_.Label1, ui_.Bevel2, ui_.SpeedButton8, &Timer1},

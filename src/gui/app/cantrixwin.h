@@ -17,6 +17,7 @@
 namespace cantrix {
 
 class Bookmarks;
+class LaterFileWriter;
 class MprisPlayers;
 class PlayerFollower;
 class MelodyStrip;
@@ -189,7 +190,13 @@ private:
     void LoadSettings();
     // What SaveSettings writes: the window's state as it stands.
     SettingsSnapshot currentSettings() const;
+    // The settings file's bytes as SaveSettings would write them.
+    std::string settingsFileBytes() const;
     bool SaveSettings();
+    // Writes the settings file on the writer's thread, as SaveSettings
+    // would, so that a crash does not lose what changed (the bookmarks). A
+    // failure is left to the save at exit, which says so.
+    void saveSettingsLater();
     bool ResetSettings();
     void Define1Click();
     void AddSongTotheBookmarks1Click();
@@ -207,6 +214,8 @@ private:
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<QtLanguageRecovery> recovery_;
     std::unique_ptr<TLang> Lang;
+    // Writes the settings file while the program runs.
+    std::unique_ptr<LaterFileWriter> settingsWriter_;
     QStringList MessageTexts;
     std::string LanguageName;
     std::unique_ptr<MprisPlayers> mpris_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/io/laterwriter.h"
 #include "core/settings/settingsfile.h"
 #include "core/shell/programlayout.h"
 #include "gui/app/cantrixwin.h"
@@ -117,15 +118,40 @@ SettingsSnapshot TCantrixWin::currentSettings() const {
     return s;
 }
 
+std::string TCantrixWin::settingsFileBytes() const {
+    SettingsSnapshot settings = currentSettings();
+    // A language file under the program directory is kept relative to it.
+    if (settings.langFile.compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
+        settings.langFile.erase(0, ProgramDir_.size());
+    }
+    return FormatSettings(settings);
+}
+
+void TCantrixWin::saveSettingsLater() {
+    const std::string path = SettingsDir_ + kSettingsFileName;
+    if (!CanSaveSettingsFile(path)) {
+        return;  // the save at exit says so
+    }
+    if (!settingsWriter_) {
+        settingsWriter_ = std::make_unique<LaterFileWriter>(TemporaryName::Fixed);
+    }
+    settingsWriter_->write(path, settingsFileBytes());
+}
+
 bool TCantrixWin::SaveSettings() {
+    // A write still under way finishes first, so that this one is the last.
+    if (settingsWriter_) {
+        settingsWriter_->wait();
+    }
     // A language file under the program directory is kept relative to it.
     if (store_.langFile().compare(0, ProgramDir_.size(), ProgramDir_) == 0) {
         store_.setLangFile(store_.langFile().substr(ProgramDir_.size()));
     }
-    if (!SaveSettingsFile(SettingsDir_ + kSettingsFileName, FormatSettings(currentSettings()))) {
+    if (!SaveSettingsFile(SettingsDir_ + kSettingsFileName, settingsFileBytes())) {
         ShowErrorMessage(this, QStringLiteral("Can't overwrite settings file!"));
-        // The settings are written only while loading and at exit: the
-        // program ends before its loop starts, or is ending already.
+        // This save runs only while loading and at exit (the saves after a
+        // bookmark change leave a failure to it): the program ends before its
+        // loop starts, or is ending already.
         terminateRequested_ = true;
         return false;
     }

@@ -49,6 +49,7 @@ void Bookmarks::addBookmark(const std::string& caption) {
     connect(item, &QAction::triggered, this, [this, item] { BookmarkClick(item); });
     menu_->addAction(item);
     BookmarkItems[static_cast<std::size_t>(++count_)] = item;
+    emit listChanged();
 }
 
 void Bookmarks::removeBookmark(int index) {
@@ -68,6 +69,7 @@ void Bookmarks::removeBookmark(int index) {
         BookmarkItems[0]->deleteLater();
         BookmarkItems[0] = nullptr;
     }
+    emit listChanged();
 }
 
 void Bookmarks::refreshCaptions() {

@@ -46,6 +46,10 @@ public:
 
     void BookmarkClick(QAction* sender);
 
+signals:
+    // A bookmark was added or removed.
+    void listChanged();
+
 private:
     QMenu* menu_;
     QIcon picture_;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextDocument>
@@ -17,7 +16,9 @@
 #include "gui/lang/messages.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/offthread.h"
 #include "gui/widgets/pagedocument.h"
+#include "gui/widgets/savedialog.h"
 #include "platform/codepage.h"
 #include "platform/printing.h"
 #include "platform/qtfont.h"
@@ -66,11 +67,11 @@ void SongExport::SaveSongAs() {
     const QString initial =
         CodePage::forCharset(store_.settings().CaptionFont.charset).decode(title);
 
-    const QString chosen = QFileDialog::getSaveFileName(
-        dialogParent_, QStringLiteral("Save Song As..."), initial,
-        QStringLiteral("Text File (*.TXT *.txt);;Rich Text Format (*.RTF *.rtf);;"
-                       "HTML Document (*.HTM *.htm)"),
-        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen = AskSaveFileName(
+        dialogParent_, {QStringLiteral("Save Song As..."), initial,
+                        QStringLiteral("Text File (*.TXT *.txt);;Rich Text Format (*.RTF *.rtf);;"
+                                       "HTML Document (*.HTM *.htm)"),
+                        QString()});
     if (chosen.isEmpty()) {
         return;
     }
@@ -81,30 +82,41 @@ void SongExport::SaveSongAs() {
         return;
     }
     switch (FormOfFileName(name)) {
-        case SongFileForm::Rtf:
-            writeFile(name, WriteRtf(rtfOfRange(0, page().textLength())));
+        case SongFileForm::Rtf: {
+            const RtfDocument rtf = rtfOfRange(0, page().textLength());
+            writeFile(name, [&rtf] { return WriteRtf(rtf); });
             break;
+        }
         case SongFileForm::Html:
             WriteSongHtml(name);
             break;
-        case SongFileForm::Text:
-            writeFile(name, PlainTextOfLines(page().lines()));
+        case SongFileForm::Text: {
+            const std::vector<std::string>& lines = page().lines();
+            writeFile(name, [&lines] { return PlainTextOfLines(lines); });
             break;
+        }
     }
 }
 
 void SongExport::WriteSongHtml(const std::string& fileName) {
-    const std::string html = SongHtml(page(), htmlPoints);
+    // The page as it is now: the browser keeps it while the file is written.
+    const SongPage shown = page();
     browser_.selectOnPage(0, 0);
-    writeFile(fileName, html);
+    writeFile(fileName, [&shown] { return SongHtml(shown, htmlPoints); });
 }
 
-bool SongExport::writeFile(const std::string& fileName, const std::string& bytes) {
-    const int error = WriteWholeFile(fileName, bytes);
+bool SongExport::writeFile(const std::string& fileName,
+                           const std::function<std::string()>& makeBytes) {
+    // A long page takes a while to put into its form, and the disk may keep
+    // the write waiting: the window goes on painting meanwhile.
+    int error = 0;
+    RunOffGuiThread([&] { error = WriteWholeFile(fileName, makeBytes()); }, BusyBox::AfterAMoment,
+                    dialogParent_);
     if (error != 0) {
         ShowReadError(dialogParent_, error);
         return false;
     }
+    RememberSavedFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
     return true;
 }
 
@@ -211,16 +223,26 @@ void SongExport::PopupMenu1Popup(QAction* Copy1) {
     Copy1->setEnabled(browser_.pageSelection().length > 0);
 }
 
-std::unique_ptr<QTextDocument> SongExport::printDocument() const {
+std::unique_ptr<QTextDocument> SongExport::printDocument(const SongPage& page,
+                                                         const QPalette& palette) {
     auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(ToQFont(page().baseFont()));
+    doc->setDefaultFont(ToQFont(page.baseFont()));
     doc->setDocumentMargin(2);
-    FillPageDocument(*doc, page(), QGuiApplication::palette());
+    FillPageDocument(*doc, page, palette);
     return doc;
 }
 
 void SongExport::printPage() {
-    PrintWithDialog(*printDocument(), PrintJobTitle(), dialogParent_);
+    const std::shared_ptr<QPrinter> printer = AskForPrinter(PrintJobTitle(), dialogParent_);
+    if (!printer) {
+        return;
+    }
+    // A long page is laid out over many sheets: off the GUI thread, on a
+    // document of that thread's own.
+    const SongPage shown = page();
+    const QPalette palette = QGuiApplication::palette();
+    RunOffGuiThread([&] { PrintDocument(*printDocument(shown, palette), *printer); },
+                    BusyBox::AfterAMoment, dialogParent_);
 }
 
 }  // namespace cantrix

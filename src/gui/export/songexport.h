@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -59,12 +60,16 @@ public:
     QString plainTextOfRange(int from, int to) const;
     // The clipboard data of a range: RTF under its usual names, and text.
     QMimeData* mimeDataOfRange(int from, int to) const;
-    // The document that printing prints: the page drawn as the view draws it.
-    std::unique_ptr<QTextDocument> printDocument() const;
+    // The document that printing prints: `page` drawn as the view draws it.
+    // Made on any thread.
+    static std::unique_ptr<QTextDocument> printDocument(const SongPage& page,
+                                                        const QPalette& palette);
 
 private:
     void printPage();
-    bool writeFile(const std::string& fileName, const std::string& bytes);
+    // Writes the file that `makeBytes` gives, both off the GUI thread; a
+    // failure is shown in a box.
+    bool writeFile(const std::string& fileName, const std::function<std::string()>& makeBytes);
 
     const SongPage& page() const;
 

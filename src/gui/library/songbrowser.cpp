@@ -8,6 +8,7 @@
 
 #include "core/library/albumgrouptable.h"
 #include "gui/app/settingsstore.h"
+#include "gui/widgets/offthread.h"
 
 namespace cantrix {
 
@@ -76,8 +77,9 @@ void SongBrowser::LoadTitleIndex(std::string_view fileName, bool byTitles) {
     LineReader in = OpenTextsFile(path(fileName));
     ReadResult result;
     if (byTitles) {
+        // The whole file is read: off the GUI thread, which goes on painting.
         TitleStore titles;
-        result = ReadTitleIndex(in, titles);
+        RunOffGuiThread([&] { result = ReadTitleIndex(in, titles); });
         if (result == ReadResult::Ok) {
             titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
             setEntries(SongListEntries(titleIndex_));
@@ -89,8 +91,10 @@ void SongBrowser::LoadTitleIndex(std::string_view fileName, bool byTitles) {
 #endif
         }
     } else {
+        // The whole file is read: off the GUI thread, which goes on painting.
         AlbumRows rows;
-        result = ReadAlbumOrder(in, *titleIndex_, kAlbumGroupTable, rows);
+        const TitleStore& titles = *titleIndex_;
+        RunOffGuiThread([&] { result = ReadAlbumOrder(in, titles, kAlbumGroupTable, rows); });
         if (result == ReadResult::Ok) {
             setEntries(SongListEntries(titleIndex_, std::move(rows)));
         }
@@ -111,25 +115,43 @@ void SongBrowser::ShowSong(std::string_view fileName, int songNumber) {
         }
         return;
     }
-    std::vector<std::string> record;
-    const ReadResult read = ReadSongRecord(in, songNumber, record);
+    // The file is read up to the song, and the page built, off the GUI thread.
+    ReadResult read = ReadResult::Ok;
+    SongPage page;
+    const PageFonts fonts = store_.pageFonts();
+    const int align = store_.textAlign();
+    RunOffGuiThread([&] {
+        std::vector<std::string> record;
+        read = ReadSongRecord(in, songNumber, record);
+        if (read != ReadResult::ReadError && read != ReadResult::LineTooLong) {
+            // Title, authors and album line, then the lyrics, each part in
+            // its font. A record of fewer than three lines shows the lines it
+            // has.
+            page = BuildSongPage(std::move(record), fonts, align, songNumber);
+        }
+    });
     if (read == ReadResult::ReadError || read == ReadResult::LineTooLong) {
         showPage(SongPage());
         reportReadFailure(in, fileName);
         return;
     }
-    // Title, authors and album line, then the lyrics, each part in its font.
-    // A record of fewer than three lines shows the lines it has.
-    showPage(BuildSongPage(std::move(record), store_.pageFonts(), store_.textAlign(), songNumber));
+    showPage(std::move(page));
 }
 
 void SongBrowser::ShowAlbumPage(int headerRow) {
     if (headerRow < 0 || headerRow >= count()) {
         return;
     }
-    showPage(BuildAlbumPage(entries_[static_cast<std::size_t>(headerRow)],
-                            CollectAlbumSongs(entries_, headerRow), store_.pageFonts(),
-                            store_.textAlign(), headerRow));
+    // The album's songs are collected and the page built off the GUI thread.
+    SongPage page;
+    const PageFonts fonts = store_.pageFonts();
+    const int align = store_.textAlign();
+    const SongListEntries& entries = entries_;
+    RunOffGuiThread([&] {
+        page = BuildAlbumPage(entries[static_cast<std::size_t>(headerRow)],
+                              CollectAlbumSongs(entries, headerRow), fonts, align, headerRow);
+    });
+    showPage(std::move(page));
 }
 
 void SongBrowser::setOrder(bool byNames) {

@@ -1,7 +1,6 @@
 #include "gui/melody/melodystrip.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "gui/lang/messages.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/savedialog.h"
 #include "gui/widgets/speedbutton.h"
 #include "platform/alsamixer.h"
 #include "platform/bitmaps.h"
@@ -375,16 +375,12 @@ void MelodyStrip::SaveMelodyAs() {
     if (browser_.page().lineCount() > 0) {
         initial = store_.decodeListText(browser_.page().line(0));
     }
-    QFileDialog dialog(dialogParent_);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("MIDI files (*.MID)"));
-    dialog.setDefaultSuffix(QStringLiteral("mid"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    QString name = AskSaveFileName(
+        dialogParent_,
+        {QString(), initial, QStringLiteral("MIDI files (*.MID)"), QStringLiteral("mid")});
+    if (name.isEmpty()) {
         return;
     }
-    QString name = dialog.selectedFiles().front();
     if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) {
         name += QStringLiteral(".mid");
     }
@@ -399,7 +395,9 @@ void MelodyStrip::SaveMelodyAs() {
     }
     const QString source = QFile::decodeName(
         QByteArray::fromStdString(ResolveMelodyPath(browser_.programDir(), *path)));
-    if (!CopyWithProgress(source, name, dialogParent_)) {
+    if (CopyWithProgress(source, name, dialogParent_)) {
+        RememberSavedFile(name);
+    } else {
         ShowPlainMessage(dialogParent_, messages.melodyCopyFailed());
     }
 }

@@ -134,7 +134,15 @@ void PageView::showPage(const SongPage& page) {
         docStart_[k] = doc;
         doc += static_cast<int>(lines_[k].size()) + 1;
     }
-    FillPageDocument(*document(), page, palette());
+    // With no page size the document's layout waits: the page is filled
+    // without laying out a line. Given its size back, the document is laid out
+    // from its top: what shows at once, the rest in steps between the events
+    // of the GUI thread, so that a long page does not hold the window still.
+    QTextDocument& shown = *document();
+    const QSizeF pageSize = shown.pageSize();
+    shown.setPageSize(QSizeF());
+    FillPageDocument(shown, page, palette());
+    shown.setPageSize(pageSize);
     if (n == 0) {
         setCurrentCharFormat(formatOf(base_));
     }

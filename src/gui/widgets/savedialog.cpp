@@ -1,0 +1,94 @@
+#include "gui/widgets/savedialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+namespace cantrix {
+
+namespace {
+
+// The folder of the file chosen last in this run; empty at first.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Qt's own dialog reads a name field with a double quote in it as a list of
+// quoted names ("a" "b"). A save takes one name: the text as typed. A native
+// dialog (of a desktop's platform theme) has no such field and gives its one
+// name as it is.
+class OneNameSaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The file the user chose, as typed when the field held a quote.
+    QString chosen() const {
+        if (!typed_.isEmpty()) {
+            return typed_;
+        }
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.front();
+    }
+
+    void accept() override {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit == nullptr || !edit->text().contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        QString name = edit->text();
+        if (name.startsWith(QLatin1String("~/"))) {
+            name = QDir::homePath() + name.mid(1);
+        }
+        typed_ = QDir::cleanPath(directory().absoluteFilePath(name));
+        QDialog::accept();
+    }
+
+private:
+    QString typed_;
+};
+
+}  // namespace
+
+QString SaveDialogStartFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) {
+        return lastFolder();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
+void RememberSaveFolder(const QString& folder) {
+    lastFolder() = folder;
+}
+
+void RememberSavedFile(const QString& path) {
+    RememberSaveFolder(QFileInfo(path).absolutePath());
+}
+
+void ForgetLastSaveFolder() {
+    lastFolder().clear();
+}
+
+QString AskSaveFileName(QWidget* parent, const SaveQuestion& question) {
+    OneNameSaveDialog dialog(parent, question.caption, SaveDialogStartFolder(), question.filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!question.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(question.defaultSuffix);
+    }
+    dialog.selectFile(question.initialName);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.chosen();
+}
+
+}  // namespace cantrix
