@@ -157,6 +157,7 @@ void MelodyStrip::SpeedButton4Click() {
     ui_.SpeedButton7->show();
     ui_.SpeedButton7->raise();
     ui_.Timer1->start();
+    emit melodyStarted();
 }
 
 void MelodyStrip::SpeedButton6Click() {

@@ -84,6 +84,10 @@ public:
     void SaveAppropriateMelodyFileAs1Click() { SaveMelodyAs(); }
     void Save1Click() { SaveMelodyAs(); }
 
+signals:
+    // Play started a melody.
+    void melodyStarted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
