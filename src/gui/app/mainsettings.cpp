@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/settings/extrasettings.h"
 #include "core/settings/settingsfile.h"
 #include "core/shell/programlayout.h"
 #include "gui/app/cantrixwin.h"
@@ -88,6 +89,10 @@ private:
 void TCantrixWin::LoadSettings() {
     MainSettingsTarget target(*this);
     cantrix::LoadSettings(SettingsDir_ + kSettingsFileName, target);
+    // The settings "Cantrix.dat" has no place for; a damaged file gives
+    // their defaults, silently.
+    extraSettingsFile_ = ReadKeyValueFile(SettingsDir_ + std::string(kExtraSettingsFile));
+    store_.setPageZoom(ReadExtraSettings(extraSettingsFile_).pageZoom);
 }
 
 SettingsSnapshot TCantrixWin::currentSettings() const {
