@@ -114,16 +114,18 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
                                QStringLiteral("Change Songs &Styles..."), kMiStyle);
     WordWrap1 = addItem(itemImages, File1, "WordWrap1", QStringLiteral("Word &Wrap"), kMiWordWrap);
     Search1 = addItem(itemImages, File1, "Search1", QStringLiteral("S&earch..."), kMiSearch);
-    FindOnPage1 = addItem(itemImages, File1, "FindOnPage1", QStringLiteral("Find on Pa&ge..."), -1);
+    FindOnPage1 =
+        addItem(itemImages, File1, "FindOnPage1", QStringLiteral("Find on Pa&ge..."), kMiSearch);
     File1->addSeparator()->setObjectName(QStringLiteral("N8"));
-    ZoomIn1 = addItem(itemImages, File1, "ZoomIn1", QStringLiteral("Zoom &In"), -1);
-    ZoomOut1 = addItem(itemImages, File1, "ZoomOut1", QStringLiteral("Zoom &Out"), -1);
-    ActualSize1 = addItem(itemImages, File1, "ActualSize1", QStringLiteral("Act&ual Size"), -1);
-    FollowMelody1 =
-        addItem(itemImages, File1, "FollowMelody1", QStringLiteral("Follow the Me&lody"), -1);
-    NextSong1 = addItem(itemImages, File1, "NextSong1", QStringLiteral("&Next Song"), -1);
+    ZoomIn1 = addItem(itemImages, File1, "ZoomIn1", QStringLiteral("Zoom &In"), kMiFont);
+    ZoomOut1 = addItem(itemImages, File1, "ZoomOut1", QStringLiteral("Zoom &Out"), kMiFont);
+    ActualSize1 =
+        addItem(itemImages, File1, "ActualSize1", QStringLiteral("Act&ual Size"), kMiFont);
+    FollowMelody1 = addItem(itemImages, File1, "FollowMelody1",
+                            QStringLiteral("Follow the Me&lody"), kMiSaveMidi);
+    NextSong1 = addItem(itemImages, File1, "NextSong1", QStringLiteral("&Next Song"), kMiSong);
     PreviousSong1 =
-        addItem(itemImages, File1, "PreviousSong1", QStringLiteral("P&revious Song"), -1);
+        addItem(itemImages, File1, "PreviousSong1", QStringLiteral("P&revious Song"), kMiSong);
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     SongInfo1 = addItem(itemImages, File1, "SongInfo1", QStringLiteral("View Song Info"), kMiInfo);
     File1->addSeparator()->setObjectName(QStringLiteral("N1"));
