@@ -12,6 +12,8 @@
 #include "core/export/maker.h"
 #include "core/io/laterwriter.h"
 #include "core/lang/langfile.h"
+#include "core/library/pagezoom.h"
+#include "core/settings/extrasettings.h"
 #include "gui/app/splash.h"
 #include "gui/companions/bookmarks.h"
 #include "gui/companions/bookmarkswin.h"
@@ -22,8 +24,10 @@
 #include "gui/library/browserviews.h"
 #include "gui/library/findwin.h"
 #include "gui/library/listfontdialog.h"
+#include "gui/library/pagefindbar.h"
 #include "gui/library/songbrowser.h"
 #include "gui/library/songlistview.h"
+#include "gui/melody/melodyfollower.h"
 #include "gui/melody/melodystrip.h"
 #include "gui/shell/helpwin.h"
 #include "gui/shell/infowin.h"
@@ -138,6 +142,9 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
         MelodyStrip::Controls{ui_.SpeedButton4, ui_.SpeedButton6, ui_.SpeedButton5, ui_.Bevel1,
                               ui_.SpeedButton7, ui_.Label1, ui_.Bevel2, ui_.SpeedButton8, &Timer1},
         *browser_, store_, MessageTexts, this);
+    findBar_ = new PageFindBar(*browser_, store_, *ui_.RichEdit1, ui_.Panel1);
+    ui_.FindBar1 = findBar_;
+    melodyFollower_ = std::make_unique<MelodyFollower>(melody_->player(), *ui_.RichEdit1);
     recovery_ = std::make_unique<QtLanguageRecovery>(
         [this]() -> QWidget* {
             if (splash_ && splash_->isVisible()) {
@@ -148,6 +155,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
         [this](const std::string& path) { store_.setLangFile(path); });
     settingsChanged(SettingsPart::WordWrap);
     wireHandlers();
+    wireComfortCommands();
     wireHelpCommands();
     wireStyleCommands();
     // The window opens centred at its design size until the settings give
@@ -207,6 +215,9 @@ void TCantrixWin::settingsChanged(SettingsParts what) {
     }
     if (what & SettingsPart::AdvancedMenus) {
         UpdateMenuLook();
+    }
+    if (what & SettingsPart::PageZoom) {
+        SaveExtraSettings();
     }
     // Fonts and alignment show once the page is drawn again.
     if (what & (SettingsParts(SettingsPart::PageFonts) | SettingsPart::TextAlign)) {
@@ -292,6 +303,7 @@ void TCantrixWin::FormDestroy() {
     // A settings file that could not be written already said so.
     if (!terminateRequested_) {
         SaveSettings();
+        SaveExtraSettings();
     }
     Lang.reset();
     MessageTexts.clear();
@@ -337,6 +349,89 @@ void TCantrixWin::wireHandlers() {
         Splitter1Moved();
     });
     connect(ui_.About1, &QAction::triggered, this, [this] { About1Click(); });
+}
+
+void TCantrixWin::applyTexts(const LanguageSlice& texts) {
+    ui_.applyTexts(texts);
+    findBar_->applyTexts(texts);
+    if (texts.contains(kZoomLevelText)) {
+        zoomNoteText_ = texts.text(kZoomLevelText);
+    }
+}
+
+void TCantrixWin::wireComfortCommands() {
+    connect(ui_.FindOnPage1, &QAction::triggered, this, [this] { FindOnPage1Click(); });
+    connect(ui_.ZoomIn1, &QAction::triggered, this, [this] { ZoomIn1Click(); });
+    connect(ui_.ZoomOut1, &QAction::triggered, this, [this] { ZoomOut1Click(); });
+    connect(ui_.ActualSize1, &QAction::triggered, this, [this] { ActualSize1Click(); });
+    connect(ui_.FollowMelody1, &QAction::triggered, this, [this] { FollowMelody1Click(); });
+    connect(ui_.NextSong1, &QAction::triggered, this, [this] { NextSong1Click(); });
+    connect(ui_.PreviousSong1, &QAction::triggered, this, [this] { PreviousSong1Click(); });
+    connect(ui_.RichEdit1, &PageView::zoomStepsRequested, this,
+            [this](int steps) { zoomPage(steps); });
+    connect(ui_.RichEdit1, &PageView::songStepRequested, this,
+            [this](int step) { stepSong(step); });
+    connect(melody_.get(), &MelodyStrip::melodyStarted, melodyFollower_.get(),
+            [this] { melodyFollower_->melodyStarted(); });
+    // The find bar takes its room under the page, and gives it back.
+    connect(findBar_, &PageFindBar::shownChanged, this,
+            [this] { ui_.layOutPanel(ui_.listWidth()); });
+    // F3 and Shift+F3 step through the find bar's occurrences anywhere in
+    // this window.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    next->setObjectName(QStringLiteral("FindNextShortcut"));
+    connect(next, &QShortcut::activated, this, [this] {
+        if (isEnabled()) {
+            findBar_->findNext();
+        }
+    });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    previous->setObjectName(QStringLiteral("FindPreviousShortcut"));
+    connect(previous, &QShortcut::activated, this, [this] {
+        if (isEnabled()) {
+            findBar_->findPrevious();
+        }
+    });
+}
+
+void TCantrixWin::FindOnPage1Click() {
+    if (isEnabled()) {
+        findBar_->openBar();
+    }
+}
+
+void TCantrixWin::zoomPage(int steps) {
+    if (!isEnabled()) {
+        return;
+    }
+    store_.setPageZoom(StepPageZoom(store_.pageZoom(), steps));
+    ui_.RichEdit1->flashNote(zoomNoteText_.arg(store_.pageZoom()));
+}
+
+void TCantrixWin::ActualSize1Click() {
+    if (!isEnabled()) {
+        return;
+    }
+    store_.setPageZoom(kDefaultPageZoom);
+    ui_.RichEdit1->flashNote(zoomNoteText_.arg(store_.pageZoom()));
+}
+
+void TCantrixWin::FollowMelody1Click() {
+    melodyFollower_->setEnabled(ui_.FollowMelody1->isChecked());
+}
+
+void TCantrixWin::stepSong(int step) {
+    if (isEnabled()) {
+        browser_->stepRow(step);
+    }
+}
+
+void TCantrixWin::SaveExtraSettings() {
+    ExtraSettings extra;
+    extra.pageZoom = store_.pageZoom();
+    StoreExtraSettings(extra, extraSettingsFile_);
+    // Only the zoom and its like are lost when the file cannot be written.
+    SaveKeyValueFile(SettingsDir_ + std::string(kExtraSettingsFile), extraSettingsFile_);
 }
 
 void TCantrixWin::RadioGroup1Click() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/keyvaluefile.h"
 #include "core/settings/settingsfile.h"
 #include "core/shell/helpfile.h"
 #include "gui/app/mainwindowui.h"
@@ -21,6 +22,8 @@ class LaterFileWriter;
 class MprisPlayers;
 class PlayerFollower;
 class MelodyStrip;
+class MelodyFollower;
+class PageFindBar;
 class SongBrowser;
 class SongExport;
 class TSplash;
@@ -80,6 +83,8 @@ public:
     Bookmarks& bookmarks() { return *bookmarks_; }
     SongExport& songExport() { return *songExport_; }
     MelodyStrip& melody() { return *melody_; }
+    PageFindBar& findBar() { return *findBar_; }
+    MelodyFollower& melodyFollower() { return *melodyFollower_; }
     const TLang& lang() const { return *Lang; }
     const std::string& ProgramDir() const { return ProgramDir_; }
     const QStringList& messageTexts() const { return MessageTexts; }
@@ -103,7 +108,7 @@ public:
     // hands each window its own.
     void ApplyLanguage();
     // This window's own interface texts.
-    void applyTexts(const LanguageSlice& texts) { ui_.applyTexts(texts); }
+    void applyTexts(const LanguageSlice& texts);
     void Splitter1Moved();
     void ResizeSeekBar(int width);
     void RefreshVolumeThumb();
@@ -159,6 +164,22 @@ public:
     // Word wrap on the page, from either menu.
     void WordWrap1Click();
     void WordWrap2Click() { WordWrap1Click(); }
+    // Reading comfort. Ctrl+F: the find bar under the page.
+    void FindOnPage1Click();
+    // Ctrl+Plus, Ctrl+Minus, Ctrl+0, and Ctrl with the wheel (`steps`
+    // levels): the page's zoom, shown for a moment in its corner.
+    void ZoomIn1Click() { zoomPage(1); }
+    void ZoomOut1Click() { zoomPage(-1); }
+    void ActualSize1Click();
+    void zoomPage(int steps);
+    // The page scrolls with the melody while the item is checked.
+    void FollowMelody1Click();
+    // Alt+Down, Alt+Up and the mouse's forward and back buttons: the next or
+    // previous row of the list, as a click on it.
+    void NextSong1Click() { stepSong(1); }
+    void PreviousSong1Click() { stepSong(-1); }
+    void stepSong(int step);
+
     // The menu image list.
     const std::vector<QIcon>& menuImages() const { return ui_.ImageList1; }
     // The window the language reader's boxes open over once the program
@@ -188,6 +209,10 @@ private:
     void wireHandlers();
     void wireStyleCommands();
     void LoadSettings();
+    // "Cantrix.ini" beside "Cantrix.dat": read with it, written whenever one
+    // of its settings changes and at exit, never reported when it cannot be.
+    void SaveExtraSettings();
+    void wireComfortCommands();
     // What SaveSettings writes: the window's state as it stands.
     SettingsSnapshot currentSettings() const;
     // The settings file's bytes as SaveSettings would write them.
@@ -211,6 +236,12 @@ private:
     std::unique_ptr<Bookmarks> bookmarks_;
     std::unique_ptr<SongExport> songExport_;
     std::unique_ptr<MelodyStrip> melody_;
+    PageFindBar* findBar_ = nullptr;  // owned by the panel
+    std::unique_ptr<MelodyFollower> melodyFollower_;
+    // "Cantrix.ini" as read, so that keys of other versions stay in it.
+    KeyValueFile extraSettingsFile_;
+    // The zoom shown on the page while it changes ("Zoom: %1 %").
+    QString zoomNoteText_ = QStringLiteral("Zoom: %1 %");
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<QtLanguageRecovery> recovery_;
     std::unique_ptr<TLang> Lang;

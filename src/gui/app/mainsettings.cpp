@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/io/laterwriter.h"
+#include "core/settings/extrasettings.h"
 #include "core/settings/settingsfile.h"
 #include "core/shell/programlayout.h"
 #include "gui/app/cantrixwin.h"
@@ -89,6 +90,10 @@ private:
 void TCantrixWin::LoadSettings() {
     MainSettingsTarget target(*this);
     cantrix::LoadSettings(SettingsDir_ + kSettingsFileName, target);
+    // The settings "Cantrix.dat" has no place for; a damaged file gives
+    // their defaults, silently.
+    extraSettingsFile_ = ReadKeyValueFile(SettingsDir_ + std::string(kExtraSettingsFile));
+    store_.setPageZoom(ReadExtraSettings(extraSettingsFile_).pageZoom);
 }
 
 SettingsSnapshot TCantrixWin::currentSettings() const {

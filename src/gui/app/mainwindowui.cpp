@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/lang/interfacetable.h"
+#include "gui/library/pagefindbar.h"
 #include "platform/bitmaps.h"
 
 namespace cantrix {
@@ -113,6 +114,18 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
                                QStringLiteral("Change Songs &Styles..."), kMiStyle);
     WordWrap1 = addItem(itemImages, File1, "WordWrap1", QStringLiteral("Word &Wrap"), kMiWordWrap);
     Search1 = addItem(itemImages, File1, "Search1", QStringLiteral("S&earch..."), kMiSearch);
+    FindOnPage1 =
+        addItem(itemImages, File1, "FindOnPage1", QStringLiteral("Find on Pa&ge..."), kMiSearch);
+    File1->addSeparator()->setObjectName(QStringLiteral("N8"));
+    ZoomIn1 = addItem(itemImages, File1, "ZoomIn1", QStringLiteral("Zoom &In"), kMiFont);
+    ZoomOut1 = addItem(itemImages, File1, "ZoomOut1", QStringLiteral("Zoom &Out"), kMiFont);
+    ActualSize1 =
+        addItem(itemImages, File1, "ActualSize1", QStringLiteral("Act&ual Size"), kMiFont);
+    FollowMelody1 = addItem(itemImages, File1, "FollowMelody1",
+                            QStringLiteral("Follow the Me&lody"), kMiSaveMidi);
+    NextSong1 = addItem(itemImages, File1, "NextSong1", QStringLiteral("&Next Song"), kMiSong);
+    PreviousSong1 =
+        addItem(itemImages, File1, "PreviousSong1", QStringLiteral("P&revious Song"), kMiSong);
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     SongInfo1 = addItem(itemImages, File1, "SongInfo1", QStringLiteral("View Song Info"), kMiInfo);
     File1->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -171,6 +184,19 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
     QObject::connect(ListBox1, &QWidget::customContextMenuRequested, ListBox1,
                      [this](const QPoint& at) { PopupMenu2->popup(ListBox1->mapToGlobal(at)); });
 
+    FindOnPage1->setShortcut(QKeySequence::Find);
+    ZoomIn1->setShortcuts(QList<QKeySequence>{
+        QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    ZoomOut1->setShortcuts(QList<QKeySequence>{
+        QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+    ActualSize1->setShortcuts(
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_0),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)});
+    NextSong1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    PreviousSong1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    FollowMelody1->setCheckable(true);
     WordWrap1->setCheckable(true);
     WordWrap2->setCheckable(true);
     WordWrap1->setChecked(true);
@@ -209,6 +235,13 @@ void MainWindowUi::applyTexts(const LanguageSlice& t) {
     WordWrap2->setText(t.text(kWordWrapText));
     Search1->setText(t.text(kSearchItemText));
     Search2->setText(t.text(kSearchItemText));
+    FindOnPage1->setText(t.text(kFindOnPageText));
+    ZoomIn1->setText(t.text(kZoomInText));
+    ZoomOut1->setText(t.text(kZoomOutText));
+    ActualSize1->setText(t.text(kActualSizeText));
+    FollowMelody1->setText(t.text(kFollowMelodyText));
+    NextSong1->setText(t.text(kNextSongText));
+    PreviousSong1->setText(t.text(kPreviousSongText));
     SongInfo1->setText(t.text(kSongInfoItemText));
     Exit1->setText(t.text(kExitItemText));
     Options1->setTitle(t.text(kBookmarksMenuText));
@@ -235,8 +268,14 @@ void MainWindowUi::layOutPanel(int listWidth) {
     ListBox1->setGeometry(inner.left(), inner.top(), listWidth, inner.height());
     Splitter1->setGeometry(inner.left() + listWidth, inner.top(), kSplitterWidth, inner.height());
     const int pageLeft = inner.left() + listWidth + kSplitterWidth;
-    RichEdit1->setGeometry(pageLeft, inner.top(), std::max(0, inner.right() + 1 - pageLeft),
-                           inner.height());
+    const int pageWidth = std::max(0, inner.right() + 1 - pageLeft);
+    const int barHeight = FindBar1 != nullptr && !FindBar1->isHidden()
+                              ? std::min(FindBar1->sizeHint().height(), inner.height())
+                              : 0;
+    RichEdit1->setGeometry(pageLeft, inner.top(), pageWidth, inner.height() - barHeight);
+    if (barHeight > 0) {
+        FindBar1->setGeometry(pageLeft, inner.bottom() + 1 - barHeight, pageWidth, barHeight);
+    }
 }
 
 int MainWindowUi::boundedListWidth(std::int64_t listWidth, bool fitPanel) const {

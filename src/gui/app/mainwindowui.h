@@ -48,6 +48,7 @@ enum MenuImage {
 };
 
 class LanguageSlice;
+class PageFindBar;
 
 // The main window's controls and menus at their design places (client
 // area 439 x 405), with their design texts. The window lays them out again
@@ -76,7 +77,8 @@ public:
     static constexpr int kMaxListWidth = 1 << 20;
 
     // Places the song list, the splitter and the page inside Panel1 for a
-    // list of the given width (taken within 0 .. kMaxListWidth).
+    // list of the given width (taken within 0 .. kMaxListWidth); the find
+    // bar, while it shows, takes its height under the page.
     void layOutPanel(int listWidth);
     // A list width as the layout allows it: at least the splitter's minimum
     // size, and, when `fitPanel`, no wider than leaves the splitter inside
@@ -90,23 +92,24 @@ private:
     friend class TCantrixWin;
     friend class MainSettingsTarget;
 
-    TiledPanel* TileImage1;     // client area with the tiled background
-    QFrame* Panel1;             // raised panel around list, splitter and page
-    SongListView* ListBox1;     // song list
-    PanelSplitter* Splitter1;   // splitter between list and page
-    PageView* RichEdit1;        // song page
-    RadioGroup* RadioGroup1;    // sort order: names or albums
-    QFrame* Bevel1;             // melody position track
-    SpeedButton* SpeedButton7;  // melody position thumb
-    SpeedButton* SpeedButton4;  // play
-    SpeedButton* SpeedButton6;  // pause
-    SpeedButton* SpeedButton5;  // stop
-    QLabel* Label1;             // melody time
-    SpeedButton* SpeedButton1;  // search
-    SpeedButton* SpeedButton2;  // song info
-    QFrame* Bevel2;             // volume track
-    SpeedButton* SpeedButton8;  // volume thumb
-    SpeedButton* SpeedButton3;  // exit
+    TiledPanel* TileImage1;           // client area with the tiled background
+    QFrame* Panel1;                   // raised panel around list, splitter and page
+    SongListView* ListBox1;           // song list
+    PanelSplitter* Splitter1;         // splitter between list and page
+    PageView* RichEdit1;              // song page
+    PageFindBar* FindBar1 = nullptr;  // find bar under the page, while it shows
+    RadioGroup* RadioGroup1;          // sort order: names or albums
+    QFrame* Bevel1;                   // melody position track
+    SpeedButton* SpeedButton7;        // melody position thumb
+    SpeedButton* SpeedButton4;        // play
+    SpeedButton* SpeedButton6;        // pause
+    SpeedButton* SpeedButton5;        // stop
+    QLabel* Label1;                   // melody time
+    SpeedButton* SpeedButton1;        // search
+    SpeedButton* SpeedButton2;        // song info
+    QFrame* Bevel2;                   // volume track
+    SpeedButton* SpeedButton8;        // volume thumb
+    SpeedButton* SpeedButton3;        // exit
 
     QMenuBar* MainMenu1;                    // menu bar
     QMenu* File1;                           // "Song" menu
@@ -116,6 +119,13 @@ private:
     QAction* ChangeSongsFont1;              // style dialog
     QAction* WordWrap1;                     // word wrap
     QAction* Search1;                       // search window
+    QAction* FindOnPage1;                   // find bar under the page
+    QAction* ZoomIn1;                       // page drawn larger
+    QAction* ZoomOut1;                      // page drawn smaller
+    QAction* ActualSize1;                   // page drawn at its fonts' sizes
+    QAction* FollowMelody1;                 // page scrolls with the melody
+    QAction* NextSong1;                     // next row of the list
+    QAction* PreviousSong1;                 // previous row of the list
     QAction* SongInfo1;                     // song info window
     QAction* Exit1;                         // exit
     QMenu* Options1;                        // "Bookmarks" menu

@@ -59,6 +59,11 @@ void SettingsStore::setSongListFont(const WinFont& font) {
     emit changed(SettingsPart::SongListFont);
 }
 
+void SettingsStore::setPageZoom(int percent) {
+    pageZoom_ = ClampPageZoom(percent);
+    emit changed(SettingsPart::PageZoom);
+}
+
 void SettingsStore::acceptStyle(const StyleChoices& c) {
     s_.CaptionFont = c.fonts.caption;
     s_.AuthorsFont = c.fonts.authors;

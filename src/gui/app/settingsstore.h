@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/library/pagezoom.h"
 #include "core/library/songpage.h"
 #include "core/settings/appsettings.h"
 
@@ -22,6 +23,7 @@ enum class SettingsPart {
     LangFile = 1 << 5,
     WordWrap = 1 << 6,
     SongListFont = 1 << 7,
+    PageZoom = 1 << 8,
 };
 Q_DECLARE_FLAGS(SettingsParts, SettingsPart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SettingsParts)
@@ -42,7 +44,8 @@ inline constexpr SettingsParts kStyleParts =
 
 // The user's choices that the settings file keeps: the page fonts and
 // alignment, the splash time, the menus' look, following the player, the
-// language file, word wrap and the song list's font. Windows read them here
+// language file, word wrap and the song list's font; and the page's zoom,
+// which "Cantrix.ini" keeps beside it. Windows read them here
 // and observe `changed`; dialogs hand back what the user accepted. (The
 // window's geometry, the list's order and row and the bookmarks are kept by
 // the main window, the song browser and the bookmarks.)
@@ -62,6 +65,8 @@ public:
     const std::string& langFile() const { return s_.LangFile; }
     bool wordWrap() const { return wordWrap_; }
     const WinFont& songListFont() const { return songListFont_; }
+    // How large the page is drawn, in percent of the chosen fonts' sizes.
+    int pageZoom() const { return pageZoom_; }
     // A text of the song list (an entry, a bookmark caption) for display, in
     // the code page of the list font's character set.
     QString decodeListText(std::string_view bytes) const;
@@ -77,6 +82,8 @@ public:
     void setLangFile(std::string path);
     void setWordWrap(bool on);
     void setSongListFont(const WinFont& font);
+    // Taken within kMinPageZoom..kMaxPageZoom.
+    void setPageZoom(int percent);
     // What the style dialog accepted, announced once.
     void acceptStyle(const StyleChoices& choices);
     // The defaults of a first start, with every page font `pageFont`,
@@ -90,6 +97,7 @@ private:
     AppSettings s_;
     bool wordWrap_ = true;
     WinFont songListFont_ = DefaultListFont();
+    int pageZoom_ = kDefaultPageZoom;
 };
 
 }  // namespace cantrix

@@ -45,9 +45,13 @@ void ConnectViewSettings(const SettingsStore& store, SongListView& list, PageVie
         if (what & SettingsPart::SongListFont) {
             list.setListFont(store.songListFont());
         }
+        if (what & SettingsPart::PageZoom) {
+            view.setZoom(store.pageZoom());
+        }
     };
     QObject::connect(&store, &SettingsStore::changed, &view, apply);
-    apply(SettingsParts(SettingsPart::WordWrap) | SettingsPart::SongListFont);
+    apply(SettingsParts(SettingsPart::WordWrap) | SettingsPart::SongListFont |
+          SettingsPart::PageZoom);
 }
 
 }  // namespace cantrix

@@ -17,7 +17,7 @@ void ConnectSongList(SongBrowser& browser, SongListView& list);
 // selection; the user's selection goes back to the browser.
 void ConnectPageView(SongBrowser& browser, PageView& view);
 
-// Word wrap and the song list's font follow the store.
+// Word wrap, the song list's font and the page's zoom follow the store.
 void ConnectViewSettings(const SettingsStore& store, SongListView& list, PageView& view);
 
 }  // namespace cantrix

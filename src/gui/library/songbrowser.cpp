@@ -43,6 +43,20 @@ void SongBrowser::setSelectedRow(int row) {
     emit selectionChanged(row);
 }
 
+bool SongBrowser::stepRow(int step) {
+    if (count() == 0 || step == 0) {
+        return false;
+    }
+    const long long target = selectedRow_ < 0 ? (step > 0 ? 0 : count() - 1)
+                                              : static_cast<long long>(selectedRow_) + step;
+    if (target < 0 || target >= count()) {
+        return false;
+    }
+    setSelectedRow(static_cast<int>(target));
+    ListBox1Click();
+    return true;
+}
+
 int SongBrowser::selectedSongNumber() const {
     return SongNumberOfRow(byNames_, entries_, selectedRow_, *titleIndex_);
 }

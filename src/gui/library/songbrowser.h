@@ -45,6 +45,11 @@ public:
     int selectedSongNumber() const;
     // Selects the first row of song `songNumber`; false when it has none.
     bool selectSong(int songNumber);
+    // The next (`step` 1) or previous (-1) row of the list in its order,
+    // album headers included, is selected and its page shown, as a click on
+    // it would; with no row selected, the first or the last. False, and
+    // nothing changes, past either end of the list.
+    bool stepRow(int step);
 
     // The page shown, and its selection (the caret when its length is 0).
     const SongPage& page() const { return page_; }

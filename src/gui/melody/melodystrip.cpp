@@ -161,6 +161,7 @@ void MelodyStrip::SpeedButton4Click() {
     ui_.SpeedButton7->raise();
     ui_.Timer1->start();
     emit stateChanged();
+    emit melodyStarted();
 }
 
 void MelodyStrip::SpeedButton6Click() {

@@ -96,6 +96,8 @@ signals:
     void stateChanged();
     // The melody's position jumped (the thumb released, or SeekTo).
     void seeked();
+    // Play started a melody.
+    void melodyStarted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

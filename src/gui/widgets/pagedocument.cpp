@@ -99,12 +99,14 @@ Qt::Alignment ToQtAlignment(int align) {
     }
 }
 
-void FillPageDocument(QTextDocument& document, const SongPage& page, const QPalette& palette) {
+void FillPageDocument(QTextDocument& document, const SongPage& page, const QPalette& palette,
+                      int zoom) {
     document.clear();
     const std::vector<std::string>& lines = page.lines();
     const std::vector<PageFontRange>& ranges = page.ranges();
     QTextCursor c(&document);
-    const QTextCharFormat baseFormat = PageCharFormat(page.baseFont(), palette);
+    const auto drawn = [zoom](const WinFont& font) { return ScaledPageFont(font, zoom); };
+    const QTextCharFormat baseFormat = PageCharFormat(drawn(page.baseFont()), palette);
     if (lines.empty()) {
         c.setBlockCharFormat(baseFormat);
         return;
@@ -151,7 +153,7 @@ void FillPageDocument(QTextDocument& document, const SongPage& page, const QPale
     formats.push_back(baseFormat);
     codePages.push_back(&CodePage::forCharset(page.baseFont().charset));
     for (const PageFontRange& r : ranges) {
-        formats.push_back(PageCharFormat(r.font, palette));
+        formats.push_back(PageCharFormat(drawn(r.font), palette));
         codePages.push_back(&CodePage::forCharset(r.font.charset));
     }
 

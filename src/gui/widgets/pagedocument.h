@@ -2,6 +2,7 @@
 
 #include <QTextCharFormat>
 
+#include "core/library/pagezoom.h"
 #include "core/library/songpage.h"
 
 class QPalette;
@@ -21,7 +22,10 @@ WinFont FontOfPageCharFormat(const QTextCharFormat& format);
 // font the page gives it, decoded with the code page of that font's
 // character set. A break takes the font of its CR; it also starts the next
 // block in that font. The view shows this document, and printing prints it.
-void FillPageDocument(QTextDocument& document, const SongPage& page, const QPalette& palette);
+// `zoom` (percent) scales every font together, for the view alone: printing
+// draws the page at the chosen sizes.
+void FillPageDocument(QTextDocument& document, const SongPage& page, const QPalette& palette,
+                      int zoom = kDefaultPageZoom);
 
 // Qt's alignment of a page alignment (left for any unknown value).
 Qt::Alignment ToQtAlignment(int align);

@@ -1,19 +1,40 @@
 #include "gui/widgets/pageview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
 
 namespace cantrix {
+
+namespace {
+
+// How long the note in the corner stays.
+constexpr int kNoteMilliseconds = 1500;
+// The marks of the find bar's occurrences: all of them, and the one the
+// user stands on.
+const QColor kMatchColour(255, 236, 110);
+const QColor kCurrentMatchColour(255, 150, 40);
+// The point whose line is the line at the top of the view: a pixel into
+// it, so that a line whose top lies exactly at the view's top counts, not
+// the one ending there.
+const QPoint kTopOfView(0, 1);
+
+}  // namespace
 
 PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -41,6 +62,24 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent) {
             emit userSelectionChanged({selStart(), selLength()});
         }
     });
+    // The scroll bar acts for the user alone: its arrows, its track, its
+    // thumb dragged, and the wheel turned over the page.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { emit userScrolled(); });
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("ZoomNote"));
+    note_->setAutoFillBackground(true);
+    note_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    note_->setMargin(3);
+    note_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette notePalette = note_->palette();
+    notePalette.setColor(QPalette::Window, QColor(255, 255, 225));
+    notePalette.setColor(QPalette::WindowText, Qt::black);
+    note_->setPalette(notePalette);
+    note_->hide();
+    noteTimer_.setSingleShot(true);
+    noteTimer_.setInterval(kNoteMilliseconds);
+    connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
 }
 
 void PageView::hideView() {
@@ -134,6 +173,10 @@ void PageView::showPage(const SongPage& page) {
         docStart_[k] = doc;
         doc += static_cast<int>(lines_[k].size()) + 1;
     }
+    page_ = page;
+    highlights_.clear();
+    currentHighlight_ = -1;
+    setExtraSelections({});
     // With no page size the document's layout waits: the page is filled
     // without laying out a line. Given its size back, the document is laid out
     // from its top: what shows at once, the rest in steps between the events
@@ -141,7 +184,7 @@ void PageView::showPage(const SongPage& page) {
     QTextDocument& shown = *document();
     const QSizeF pageSize = shown.pageSize();
     shown.setPageSize(QSizeF());
-    FillPageDocument(shown, page, palette());
+    FillPageDocument(shown, page, palette(), zoom_);
     shown.setPageSize(pageSize);
     if (n == 0) {
         setCurrentCharFormat(formatOf(base_));
@@ -343,7 +386,134 @@ void PageView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (!(event->modifiers() & Qt::AltModifier)) {
+                emit userScrolled();
+            }
+            break;
+        default:
+            break;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+void PageView::setZoom(int percent) {
+    percent = ClampPageZoom(percent);
+    if (percent == zoom_) {
+        return;
+    }
+    // Where the view stands: the character at its top left, and the
+    // selection, both the same document positions at every zoom.
+    const int topDoc = cursorForPosition(kTopOfView).position();
+    const QTextCursor selection = textCursor();
+    const int anchor = selection.anchor();
+    const int position = selection.position();
+    ++programMoves_;
+    zoom_ = percent;
+    FillPageDocument(*document(), page_, palette(), zoom_);
+    QTextCursor c(document());
+    c.setPosition(std::min(anchor, docEnd()));
+    c.setPosition(std::min(position, docEnd()), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    setHighlights(std::vector<PageMatch>(highlights_), currentHighlight_);
+    // Laid out to the end, so that the scroll bar has its new range, then
+    // the line that was at the top is put there again.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    layout->blockBoundingRect(document()->lastBlock());
+    const QTextBlock block = document()->findBlock(std::min(topDoc, docEnd()));
+    qreal top = layout->blockBoundingRect(block).top();
+    if (const QTextLayout* lines = block.layout(); lines != nullptr && lines->lineCount() > 0) {
+        const QTextLine line = lines->lineForTextPosition(topDoc - block.position());
+        if (line.isValid()) {
+            top += line.y();
+        }
+    }
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(top)));
+    --programMoves_;
+}
+
+void PageView::flashNote(const QString& text) {
+    note_->setText(text);
+    note_->adjustSize();
+    placeNote();
+    note_->show();
+    note_->raise();
+    noteTimer_.start();
+}
+
+void PageView::placeNote() {
+    const QRect area = viewport()->geometry();
+    note_->move(std::max(area.left(), area.right() - note_->width() - 4), area.top() + 4);
+}
+
+void PageView::setHighlights(const std::vector<PageMatch>& matches, int current) {
+    highlights_ = matches;
+    currentHighlight_ = current;
+    QList<QTextEdit::ExtraSelection> marks;
+    marks.reserve(static_cast<qsizetype>(matches.size()));
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(toDocumentPosition(matches[i].start));
+        mark.cursor.setPosition(toDocumentPosition(matches[i].end()), QTextCursor::KeepAnchor);
+        const bool isCurrent = static_cast<int>(i) == current;
+        mark.format.setBackground(isCurrent ? kCurrentMatchColour : kMatchColour);
+        mark.format.setForeground(Qt::black);
+        marks.append(mark);
+    }
+    setExtraSelections(marks);
+}
+
+void PageView::revealPosition(int pos) {
+    QTextCursor c(document());
+    c.setPosition(toDocumentPosition(pos));
+    const QRect at = cursorRect(c);
+    const QRect area = viewport()->rect();
+    if (at.top() < area.top() || at.bottom() > area.bottom()) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + at.center().y() - area.height() / 2);
+    }
+    if (at.left() < area.left() || at.right() > area.right()) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + at.center().x() - area.width() / 2);
+    }
+}
+
+int PageView::topPosition() const {
+    return toPagePosition(cursorForPosition(kTopOfView).position());
+}
+
+void PageView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The page's own zoom, never the text edit's.
+        if (const int steps = wheelSteps_.take(event->angleDelta().y()); steps != 0) {
+            emit zoomStepsRequested(steps);
+        }
+        event->accept();
+        return;
+    }
+    wheelSteps_.reset();
+    QTextEdit::wheelEvent(event);
+}
+
+void PageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+        emit songStepRequested(event->button() == Qt::BackButton ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    placeNote();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent* event) {

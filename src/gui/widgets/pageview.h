@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QTextEdit>
+#include <QTimer>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/library/pagefind.h"
+#include "core/library/pagezoom.h"
 #include "core/library/songpage.h"
 #include "core/settings/winfont.h"
 
+class QLabel;
 class QMenu;
 
 namespace cantrix {
@@ -80,6 +84,28 @@ public:
 
     void setPopupMenu(QMenu* menu) { popup_ = menu; }
 
+    // The zoom the page is drawn at, in percent of its fonts' sizes. A change
+    // draws the page again with the line at the top of the view kept there;
+    // the page's fonts (what attributesAt reads) are drawn scaled.
+    void setZoom(int percent);
+    int zoom() const { return zoom_; }
+    // Shows `text` (the zoom, say) in the view's top right corner for a
+    // moment.
+    void flashNote(const QString& text);
+    // The note in the corner, for tests; hidden when none shows.
+    const QLabel* note() const { return note_; }
+
+    // Marks every occurrence in `matches` on the page at once, `current`
+    // (an index, -1 for none) in a stronger colour; an empty list removes
+    // the marks.
+    void setHighlights(const std::vector<PageMatch>& matches, int current);
+    const std::vector<PageMatch>& highlights() const { return highlights_; }
+    // Scrolls the view so that page position `pos` lies within it, in the
+    // middle where it was out of view.
+    void revealPosition(int pos);
+    // The page position of the character at the view's top left.
+    int topPosition() const;
+
     // Document positions of page positions, for the view's own use and tests.
     int toDocumentPosition(int pos) const;
     int toPagePosition(int docPos) const;
@@ -89,10 +115,21 @@ signals:
     // The user moved the caret or the selection (not the program).
     void userSelectionChanged(cantrix::PageSelection selection);
     void popupAboutToShow();
+    // Ctrl with the wheel turned over the page: whole zoom steps, positive
+    // to zoom in.
+    void zoomStepsRequested(int steps);
+    // The mouse's back (-1) or forward (+1) button over the page.
+    void songStepRequested(int step);
+    // The user scrolled the page (the wheel, the scroll bar, a key that
+    // moves the view), as opposed to the program.
+    void userScrolled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTextCharFormat formatOf(const WinFont& font) const;
@@ -120,6 +157,16 @@ private:
     QMenu* popup_ = nullptr;
     // The program is moving the cursor: no user selection to report.
     int programMoves_ = 0;
+
+    void placeNote();
+    // The page shown, kept to draw it again at another zoom.
+    SongPage page_;
+    int zoom_ = kDefaultPageZoom;
+    WheelZoomSteps wheelSteps_;
+    QLabel* note_ = nullptr;  // the zoom shown briefly in the corner
+    QTimer noteTimer_;
+    std::vector<PageMatch> highlights_;
+    int currentHighlight_ = -1;
 };
 
 }  // namespace cantrix
