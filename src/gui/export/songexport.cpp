@@ -14,6 +14,7 @@
 #include "core/export/songfile.h"
 #include "core/io/filewriter.h"
 #include "gui/app/settingsstore.h"
+#include "gui/export/songbook.h"
 #include "gui/lang/messages.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
@@ -31,12 +32,6 @@ namespace {
 WinFont resolvedForRtf(WinFont font) {
     font.charset = CharsetOfCodePage(CodePage::forCharset(font.charset).number());
     return font;
-}
-
-// The whole points the HTML form writes: a cell height gives no size of its
-// own, so it takes the points the font is drawn in.
-int htmlPoints(const WinFont& f) {
-    return f.height > 0 ? DrawnPoints(f) : f.size();
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ void SongExport::SaveSongAs() {
 }
 
 void SongExport::WriteSongHtml(const std::string& fileName) {
-    const std::string html = SongHtml(page(), htmlPoints);
+    const std::string html = SongHtml(page(), SongHtmlPoints);
     browser_.selectOnPage(0, 0);
     writeFile(fileName, html);
 }
