@@ -32,6 +32,7 @@ class TInfoWin;
 class TStyleChangeWin;
 class TWinampHookWin;
 class LanguageSlice;
+class SongbookDialog;
 class THelpWin;
 
 // The six secondary windows, created after the main window; they live until
@@ -78,6 +79,7 @@ public:
     // This window's own parts.
     Bookmarks& bookmarks() { return *bookmarks_; }
     SongExport& songExport() { return *songExport_; }
+    SongbookDialog& songbook() { return *songbook_; }
     MelodyStrip& melody() { return *melody_; }
     const TLang& lang() const { return *Lang; }
     const std::string& ProgramDir() const { return ProgramDir_; }
@@ -102,7 +104,7 @@ public:
     // hands each window its own.
     void ApplyLanguage();
     // This window's own interface texts.
-    void applyTexts(const LanguageSlice& texts) { ui_.applyTexts(texts); }
+    void applyTexts(const LanguageSlice& texts);
     void Splitter1Moved();
     void ResizeSeekBar(int width);
     void RefreshVolumeThumb();
@@ -203,6 +205,7 @@ private:
     std::unique_ptr<SongBrowser> browser_;
     std::unique_ptr<Bookmarks> bookmarks_;
     std::unique_ptr<SongExport> songExport_;
+    SongbookDialog* songbook_ = nullptr;  // the songbook dialog
     std::unique_ptr<MelodyStrip> melody_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<QtLanguageRecovery> recovery_;
