@@ -136,6 +136,11 @@ void benchBundled(const QString& texts) {
         floor =
             std::min(floor, printSongsDirectly(source, dir.filePath(QStringLiteral("floor.pdf"))));
     }
+    const QString keep = qEnvironmentVariable("SONGBOOK_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(dir.filePath(QStringLiteral("book.pdf")), keep);
+    }
     std::printf(
         "songbook PDF of %zu songs: %.0f ms, floor (QPrinter, song pages only) %.0f ms, "
         "ratio %.2f\n",
