@@ -4,15 +4,20 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <thread>
 
+#include "gui/export/songbookdialog.h"
 #include "gui/export/songexport.h"
 #include "modelfixture.h"
 #include "platform/jpeg.h"
+#include "platform/printing.h"
 
 namespace cantrix {
 namespace {
@@ -288,6 +293,53 @@ TEST(Songbook, HtmlFolderLinksResolveAndSongsAreTheirSavedForm) {
         ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << n;
         EXPECT_EQ(a.readAll(), b.readAll()) << n;
     }
+}
+
+TEST(SongbookDialog, AlbumChoiceOnlyOnAnAlbumRowAndEscapeCloses) {
+    test::Model m;
+    SongbookDialog dialog(m.browser, m.store, m.messages, &m.owner);
+    // In name order no album is selected.
+    m.browser.setSelectedRow(0);
+    dialog.openFor(true);
+    EXPECT_FALSE(dialog.albumChoice()->isEnabled());
+    EXPECT_TRUE(dialog.allAlbumsChoice()->isChecked());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    // On an album's row in album order it is offered, and chosen first from
+    // the list's pop-up menu.
+    m.browser.RadioGroup1Click(false);
+    m.browser.setSelectedRow(2);
+    dialog.openFor(true);
+    EXPECT_TRUE(dialog.albumChoice()->isEnabled());
+    EXPECT_TRUE(dialog.albumChoice()->isChecked());
+    dialog.reject();
+}
+
+// Run by tests/e2e/run_songbook_print.py, which starts the print service with
+// a PDF printer and names it in CANTRIX_SONGBOOK_PRINTER, then reads the
+// job's PDF back.
+TEST(SongbookPrint, OneJobOnTheNamedPrinter) {
+    const QString printer = qEnvironmentVariable("CANTRIX_SONGBOOK_PRINTER");
+    if (printer.isEmpty()) {
+        GTEST_SKIP() << "needs a CUPS printer: run_songbook_print.py runs it";
+    }
+    test::Model m;
+    m.browser.RadioGroup1Click(false);
+    m.browser.setSelectedRow(0);
+    SongbookDialog dialog(m.browser, m.store, m.messages, &m.owner);
+    dialog.openFor(true);
+    bool finished = false;
+    QObject::connect(&dialog, &SongbookDialog::finished, [&] { finished = true; });
+    std::unique_ptr<PagePrinter> on = NamedPagePrinter(PrintJobTitle(), printer);
+    ASSERT_NE(on, nullptr);
+    dialog.printOn(std::move(on));
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 120000);
+    ASSERT_EQ(dialog.lastResult().outcome, SongbookOutcome::Done);
+    std::printf("songbook-pages %d\n", dialog.lastResult().pages);
+    for (const SongbookResult::Entry& e : dialog.lastResult().contents) {
+        std::printf("songbook-entry %s\n", qPrintable(e.text));
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace

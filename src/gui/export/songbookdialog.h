@@ -44,6 +44,8 @@ public:
     void saveTo(const QString& path);
     // Prints the book of the dialog's choices on `printer`.
     void printOn(std::unique_ptr<PagePrinter> printer);
+    // What the last book made came to.
+    const SongbookResult& lastResult() const { return result_; }
     // Whether a book is being made.
     bool busy() const { return worker_.joinable(); }
 
