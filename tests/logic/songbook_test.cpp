@@ -52,6 +52,22 @@ TEST(SongbookPlan, ListRowsInBothOrders) {
     EXPECT_TRUE(PlanOfListRows(true, SongListEntries(t), 9, 12, *t).sections.empty());
 }
 
+TEST(SongbookPlan, AlbumRowsKeepEachSongOfASharedTitle) {
+    // Songs 1 and 4 share the title "Alpha"; the reader found song 4 in NONE.
+    const auto t = titles();
+    const std::vector<std::string_view> groups{"FIRST", "NONE", "EMPTY"};
+    LineReader in = LineReader::fromBytes(kDb);
+    AlbumRows rows;
+    ASSERT_EQ(ReadAlbumOrder(in, *t, groups, rows), ReadResult::Ok);
+    SongbookPlan plan = PlanOfAlbumRows(rows);
+    ASSERT_EQ(plan.sections.size(), 2u);
+    EXPECT_EQ(plan.sections[0],
+              (BookSection{BookSectionKind::Album, "FIRST", std::vector<int>{1, 3}}));
+    EXPECT_EQ(plan.sections[1], (BookSection{BookSectionKind::Album, "NONE", std::vector<int>{4}}));
+    AddSongsWithoutAlbum(plan, 5);
+    EXPECT_EQ(plan.sections.back().songs, (std::vector<int>{2, 5}));
+}
+
 TEST(SongbookPlan, AlbumGroupOfAnyRowAndSongsWithoutAlbum) {
     const auto t = titles();
     const SongListEntries e = albumEntries();
@@ -203,9 +219,9 @@ TEST(SongbookPlan, TheBundledDatabaseInAlbumOrderLeavesNoSongOut) {
     ASSERT_EQ(ReadTitleIndex(titlesIn, index), ReadResult::Ok);
     std::vector<std::string_view> groups(kAlbumGroupTable.begin(), kAlbumGroupTable.end());
     LineReader albumIn = OpenTextsFile(std::string(CANTRIX_DATA_DIR) + "/Texts.lrb");
-    std::vector<std::string> rows;
+    AlbumRows rows;
     ASSERT_EQ(ReadAlbumOrder(albumIn, index, groups, rows), ReadResult::Ok);
-    SongbookPlan plan = PlanOfListRows(false, SongListEntries(rows), 0, rows.size(), index);
+    SongbookPlan plan = PlanOfAlbumRows(rows);
     AddSongsWithoutAlbum(plan, static_cast<int>(index.size()));
     std::vector<bool> seen(index.size() + 1, false);
     for (const BookSection& s : plan.sections) {
@@ -215,6 +231,20 @@ TEST(SongbookPlan, TheBundledDatabaseInAlbumOrderLeavesNoSongOut) {
     }
     for (std::size_t n = 1; n <= index.size(); ++n) {
         EXPECT_TRUE(seen[n]) << n;
+    }
+    // A song of an album is in its album's section, not among the songs of
+    // none, even when another song has its title.
+    const std::vector<int> none = plan.sections.back().kind == BookSectionKind::NoAlbum
+                                      ? plan.sections.back().songs
+                                      : std::vector<int>{};
+    for (int n : none) {
+        LineReader rec = OpenTextsFile(std::string(CANTRIX_DATA_DIR) + "/Texts.lrb");
+        std::vector<std::string> record;
+        ASSERT_EQ(ReadSongRecord(rec, n, record), ReadResult::Ok);
+        ASSERT_GE(record.size(), 3u);
+        for (std::string_view g : groups) {
+            EXPECT_FALSE(AlbumLineMatches(record[2], g)) << n << " is in " << g;
+        }
     }
 }
 

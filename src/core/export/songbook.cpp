@@ -92,6 +92,29 @@ SongbookPlan PlanOfListRows(bool byNames, const SongListEntries& entries, std::s
     return plan;
 }
 
+SongbookPlan PlanOfAlbumRows(const AlbumRows& rows) {
+    SongbookPlan plan;
+    for (const std::uint32_t row : rows.rows) {
+        if ((row & AlbumRows::kHeader) != 0) {
+            const std::size_t h = row & ~AlbumRows::kHeader;
+            BookSection s;
+            s.kind = BookSectionKind::Album;
+            if (h < rows.headers.size()) {
+                const std::string& header = rows.headers[h];
+                s.album = header.substr(std::min(header.size(), kAlbumPrefix.size()));
+            }
+            plan.sections.push_back(std::move(s));
+            continue;
+        }
+        if (plan.sections.empty()) {
+            plan.sections.emplace_back();
+        }
+        plan.sections.back().songs.push_back(static_cast<int>(row) + 1);
+    }
+    dropEmptySections(plan);
+    return plan;
+}
+
 RowSpan AlbumGroupOfRow(const SongListEntries& entries, int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) {
         return {};

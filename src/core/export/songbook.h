@@ -54,6 +54,12 @@ struct SongbookPlan {
 SongbookPlan PlanOfListRows(bool byNames, const SongListEntries& entries, std::size_t firstRow,
                             std::size_t endRow, const TitleStore& titleIndex);
 
+// The plan of album-ordered rows as the album-order reader gives them: each
+// header starts an album section, and each song row is the very song the
+// reader found under it (two songs of one title stay two songs). Albums
+// without songs are left out.
+SongbookPlan PlanOfAlbumRows(const AlbumRows& rows);
+
 // The album group that `row` lies in, as rows [first, end) of the list in
 // album order: from its header to the next header or the end of the list.
 // first == end when the row is no row or lies above every header.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "core/export/maker.h"
 #include "core/export/songfile.h"
@@ -413,31 +414,33 @@ SongbookSource SongbookSourceOf(const SongBrowser& browser, const SettingsStore&
 
 SongbookPlan MakeSongbookPlan(const SongbookSource& source) {
     const TitleStore& titles = *source.titles;
+    // Album groups are read from the database, so that each song row is the
+    // song the reader found in the album (a title shared by two songs would
+    // name the first of them).
+    auto albums = [&](std::span<const std::string_view> groups) {
+        LineReader in = OpenTextsFile(source.textsPath);
+        AlbumRows rows;
+        return ReadAlbumOrder(in, titles, groups, rows) == ReadResult::Ok ? PlanOfAlbumRows(rows)
+                                                                          : SongbookPlan{};
+    };
+    const std::vector<std::string_view> everyGroup(kAlbumGroupTable.begin(),
+                                                   kAlbumGroupTable.end());
     SongbookPlan plan;
-    switch (source.scope) {
-        case SongbookScope::SelectedAlbum: {
-            const RowSpan span =
-                source.byNames ? RowSpan{} : AlbumGroupOfRow(source.entries, source.selectedRow);
-            plan = PlanOfListRows(false, source.entries, span.first, span.end, titles);
-            break;
+    if (source.scope == SongbookScope::SelectedAlbum) {
+        const RowSpan span =
+            source.byNames ? RowSpan{} : AlbumGroupOfRow(source.entries, source.selectedRow);
+        if (span.end > span.first) {
+            const std::string header = source.entries[span.first];
+            const std::string_view value =
+                std::string_view(header).substr(std::min(header.size(), kAlbumPrefix.size()));
+            plan = albums(std::span<const std::string_view>(&value, 1));
         }
-        case SongbookScope::ListOrder:
-            plan = PlanOfListRows(source.byNames, source.entries, 0, source.entries.size(), titles);
-            if (!source.byNames) {
-                AddSongsWithoutAlbum(plan, static_cast<int>(titles.size()));
-            }
-            break;
-        case SongbookScope::AllAlbums: {
-            std::vector<std::string_view> groups(kAlbumGroupTable.begin(), kAlbumGroupTable.end());
-            LineReader in = OpenTextsFile(source.textsPath);
-            std::vector<std::string> rows;
-            if (ReadAlbumOrder(in, titles, groups, rows) == ReadResult::Ok) {
-                plan = PlanOfListRows(false, SongListEntries(std::move(rows)), 0,
-                                      static_cast<std::size_t>(-1), titles);
-            }
-            AddSongsWithoutAlbum(plan, static_cast<int>(titles.size()));
-            break;
-        }
+    } else if (source.scope == SongbookScope::ListOrder && source.byNames) {
+        plan = PlanOfListRows(true, source.entries, 0, source.entries.size(), titles);
+    } else {
+        // The list in album order holds every album group, in this order.
+        plan = albums(everyGroup);
+        AddSongsWithoutAlbum(plan, static_cast<int>(titles.size()));
     }
     return plan;
 }
