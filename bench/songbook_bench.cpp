@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextOption>
@@ -183,7 +184,10 @@ void benchLarge(const QString& texts) {
         }
         if (moving >= 0 && cancelAt == Clock::time_point{} && ms(start) > moving + 3000) {
             cancelAt = Clock::now();
-            window->cancel();
+            // As the user does: the window's Cancel button.
+            if (auto* button = window->findChild<QPushButton*>()) {
+                button->click();
+            }
         }
     });
     watch.start();

@@ -188,7 +188,10 @@ void SongbookDialog::start(std::function<SongbookResult(SongbookProgress&)> make
     progressWindow_->setAutoReset(false);
     progressWindow_->setValue(0);
     SongbookProgress* progress = progress_.get();
+    // Its Cancel button, Escape and its close box all stop the work.
     connect(progressWindow_, &QProgressDialog::canceled, this,
+            [progress] { progress->cancel.store(true); });
+    connect(progressWindow_, &QDialog::rejected, this,
             [progress] { progress->cancel.store(true); });
     worker_ = std::thread([this, make = std::move(make), progress] {
         SongbookResult r = make(*progress);
