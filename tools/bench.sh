@@ -27,6 +27,8 @@ echo "== Text search that finds nothing (ratio to LC_ALL=C grep -F -c on the sam
 build/bench/search_bench "$work/Texts-100000.lrb" zyxwvut "quantum harmonica"
 echo "== Song page (ratio to the reader plus a QTextEdit built in one pass)"
 QT_QPA_PLATFORM=offscreen build/bench/page_bench "${dbs[@]}" 2>/dev/null
+echo "== Songbook PDF (ratio to printing the same song pages with QPrinter); a book of 100,000 songs cancelled"
+QT_QPA_PLATFORM=offscreen build/bench/songbook_bench data/Texts.lrb "$work/Texts-100000.lrb" 2>/dev/null
 echo "== Start-up to the first paint and memory (ratio to a minimal Qt program), under Xvfb"
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &

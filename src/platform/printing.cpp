@@ -65,4 +65,41 @@ bool PrintOnPrinter(const QTextDocument& document, const QString& jobTitle,
     return true;
 }
 
+namespace {
+
+class QtPagePrinter : public PagePrinter {
+public:
+    explicit QtPagePrinter(QPrinter::PrinterMode mode) : printer_(mode) {}
+    QtPagePrinter(const QPrinterInfo& info, QPrinter::PrinterMode mode) : printer_(info, mode) {}
+    QPagedPaintDevice& device() override { return printer_; }
+    void abort() override { printer_.abort(); }
+    QPrinter& printer() { return printer_; }
+
+private:
+    QPrinter printer_;
+};
+
+}  // namespace
+
+std::unique_ptr<PagePrinter> ChoosePagePrinter(const QString& jobTitle, QWidget* parent) {
+    auto chosen = std::make_unique<QtPagePrinter>(QPrinter::HighResolution);
+    chosen->printer().setDocName(jobTitle);
+    QPrintDialog dialog(&chosen->printer(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return nullptr;
+    }
+    return chosen;
+}
+
+std::unique_ptr<PagePrinter> NamedPagePrinter(const QString& jobTitle, const QString& printerName) {
+    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                    : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        return nullptr;
+    }
+    auto named = std::make_unique<QtPagePrinter>(info, QPrinter::HighResolution);
+    named->printer().setDocName(jobTitle);
+    return named;
+}
+
 }  // namespace cantrix

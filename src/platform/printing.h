@@ -4,6 +4,7 @@
 #include <memory>
 
 class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -29,5 +30,22 @@ void PrintDocument(const QTextDocument& document, QPrinter& printer);
 // default printer. False when no such printer exists.
 bool PrintOnPrinter(const QTextDocument& document, const QString& jobTitle,
                     const QString& printerName);
+
+// A printer chosen for one job that the program draws itself, page by page,
+// on any one thread: the job goes to the print service when drawing ends,
+// unless it was aborted.
+class PagePrinter {
+public:
+    virtual ~PagePrinter() = default;
+    virtual QPagedPaintDevice& device() = 0;
+    // Drops the job: nothing reaches the printer.
+    virtual void abort() = 0;
+};
+
+// Shows the print dialog; null when the user cancels it.
+std::unique_ptr<PagePrinter> ChoosePagePrinter(const QString& jobTitle, QWidget* parent);
+// The named printer (the default one for an empty name); null when there is
+// no such printer.
+std::unique_ptr<PagePrinter> NamedPagePrinter(const QString& jobTitle, const QString& printerName);
 
 }  // namespace cantrix

@@ -19,6 +19,7 @@
 #include "gui/companions/bookmarkswin.h"
 #include "gui/companions/playerfollower.h"
 #include "gui/companions/songinfowin.h"
+#include "gui/export/songbookdialog.h"
 #include "gui/export/songexport.h"
 #include "gui/lang/langdialogs.h"
 #include "gui/library/browserviews.h"
@@ -127,6 +128,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
 
     // This window's parts.
     songExport_ = std::make_unique<SongExport>(*browser_, store_, MessageTexts, this);
+    songbook_ = new SongbookDialog(*browser_, store_, MessageTexts, this);
     mpris_ = std::make_unique<MprisPlayers>();
     follower_ = std::make_unique<PlayerFollower>(this, *browser_, CreateWindowList(), mpris_.get());
     connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
@@ -336,6 +338,14 @@ void TCantrixWin::wireHandlers() {
     connect(ui_.SaveSongAs1, &QAction::triggered, this,
             [this] { songExport_->SaveSongAs1Click(); });
     connect(ui_.Print1, &QAction::triggered, this, [this] { songExport_->Print1Click(); });
+    // The songbook: from the Song menu, and from the list's pop-up menu on an
+    // album header, which offers that album first.
+    connect(ui_.Songbook1, &QAction::triggered, this, [this] { songbook_->openFor(false); });
+    connect(ui_.Songbook2, &QAction::triggered, this, [this] { songbook_->openFor(true); });
+    connect(ui_.PopupMenu2, &QMenu::aboutToShow, this, [this] {
+        ui_.Songbook2->setVisible(!browser_->byNames() &&
+                                  IsAlbumHeader(browser_->entryText(browser_->selectedRow())));
+    });
     connect(ui_.Printsongtext1, &QAction::triggered, this,
             [this] { songExport_->Printsongtext1Click(); });
     connect(ui_.Copy1, &QAction::triggered, this, [this] { songExport_->Copy1Click(); });
@@ -692,6 +702,15 @@ void TCantrixWin::EngForum1Click() {
 
 void TCantrixWin::Mailtoauthors1Click() {
     OpenAddress("mailto:" + std::string(kMakerSupportMail) + std::string(kMakerMailQuery));
+}
+
+}  // namespace cantrix
+
+namespace cantrix {
+
+void TCantrixWin::applyTexts(const LanguageSlice& texts) {
+    ui_.applyTexts(texts);
+    songbook_->applyTexts(texts);
 }
 
 }  // namespace cantrix

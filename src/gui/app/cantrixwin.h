@@ -36,6 +36,7 @@ class TInfoWin;
 class TStyleChangeWin;
 class TWinampHookWin;
 class LanguageSlice;
+class SongbookDialog;
 class THelpWin;
 
 // The six secondary windows, created after the main window; they live until
@@ -82,6 +83,7 @@ public:
     // This window's own parts.
     Bookmarks& bookmarks() { return *bookmarks_; }
     SongExport& songExport() { return *songExport_; }
+    SongbookDialog& songbook() { return *songbook_; }
     MelodyStrip& melody() { return *melody_; }
     PageFindBar& findBar() { return *findBar_; }
     MelodyFollower& melodyFollower() { return *melodyFollower_; }
@@ -235,6 +237,7 @@ private:
     std::unique_ptr<SongBrowser> browser_;
     std::unique_ptr<Bookmarks> bookmarks_;
     std::unique_ptr<SongExport> songExport_;
+    SongbookDialog* songbook_ = nullptr;  // the songbook dialog
     std::unique_ptr<MelodyStrip> melody_;
     PageFindBar* findBar_ = nullptr;  // owned by the panel
     std::unique_ptr<MelodyFollower> melodyFollower_;

@@ -109,6 +109,7 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
         addItem(itemImages, File1, "SaveAppropriateMelodyFileAs1",
                 QStringLiteral("Save Appropriate &Melody File As..."), kMiSaveMidi);
     Print1 = addItem(itemImages, File1, "Print1", QStringLiteral("&Print Song Text..."), kMiPrint);
+    Songbook1 = addItem(itemImages, File1, "Songbook1", QStringLiteral("Song&book..."), kMiPrint);
     File1->addSeparator()->setObjectName(QStringLiteral("N5"));
     ChangeSongsFont1 = addItem(itemImages, File1, "ChangeSongsFont1",
                                QStringLiteral("Change Songs &Styles..."), kMiStyle);
@@ -180,6 +181,8 @@ MainWindowUi::MainWindowUi(QMainWindow* window) {
     PopupMenu2 = new QMenu(window);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Change1 = addItem(itemImages, PopupMenu2, "Change1", QStringLiteral("Change"), kMiFont);
+    Songbook2 =
+        addItem(itemImages, PopupMenu2, "Songbook2", QStringLiteral("Song&book..."), kMiPrint);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(ListBox1, &QWidget::customContextMenuRequested, ListBox1,
                      [this](const QPoint& at) { PopupMenu2->popup(ListBox1->mapToGlobal(at)); });
@@ -228,6 +231,8 @@ void MainWindowUi::applyTexts(const LanguageSlice& t) {
     SaveAppropriateMelodyFileAs1->setText(t.text(kSaveMelodyText));
     Save1->setText(t.text(kSaveMelodyText));
     Print1->setText(t.text(kPrintText));
+    Songbook1->setText(t.text(kSongbookItemText));
+    Songbook2->setText(t.text(kSongbookItemText));
     Printsongtext1->setText(t.text(kPrintText));
     ChangeSongsFont1->setText(t.text(kChangeStyleText));
     Changesongstyle1->setText(t.text(kChangeStyleText));

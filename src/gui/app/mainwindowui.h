@@ -116,6 +116,7 @@ private:
     QAction* Savesongas;                    // save song as
     QAction* SaveAppropriateMelodyFileAs1;  // save melody as
     QAction* Print1;                        // print song text
+    QAction* Songbook1;                     // songbook dialog
     QAction* ChangeSongsFont1;              // style dialog
     QAction* WordWrap1;                     // word wrap
     QAction* Search1;                       // search window
@@ -152,8 +153,9 @@ private:
     QAction* WordWrap2;                 // word wrap
     QAction* Search2;                   // search window
 
-    QMenu* PopupMenu2;  // song list pop-up menu
-    QAction* Change1;   // list font
+    QMenu* PopupMenu2;   // song list pop-up menu
+    QAction* Change1;    // list font
+    QAction* Songbook2;  // songbook dialog on the selected album (shown on an album header)
 
     // The menu image list, and which image each item shows.
     std::vector<QIcon> ImageList1;

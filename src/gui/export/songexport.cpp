@@ -13,6 +13,7 @@
 #include "core/export/songfile.h"
 #include "core/io/filewriter.h"
 #include "gui/app/settingsstore.h"
+#include "gui/export/songbook.h"
 #include "gui/lang/messages.h"
 #include "gui/library/songbrowser.h"
 #include "gui/widgets/messagebox.h"
@@ -32,12 +33,6 @@ namespace {
 WinFont resolvedForRtf(WinFont font) {
     font.charset = CharsetOfCodePage(CodePage::forCharset(font.charset).number());
     return font;
-}
-
-// The whole points the HTML form writes: a cell height gives no size of its
-// own, so it takes the points the font is drawn in.
-int htmlPoints(const WinFont& f) {
-    return f.height > 0 ? DrawnPoints(f) : f.size();
 }
 
 }  // namespace
@@ -102,7 +97,7 @@ void SongExport::WriteSongHtml(const std::string& fileName) {
     // The page as it is now: the browser keeps it while the file is written.
     const SongPage shown = page();
     browser_.selectOnPage(0, 0);
-    writeFile(fileName, [&shown] { return SongHtml(shown, htmlPoints); });
+    writeFile(fileName, [&shown] { return SongHtml(shown, SongHtmlPoints); });
 }
 
 bool SongExport::writeFile(const std::string& fileName,

@@ -155,6 +155,30 @@ enum LaterTextPosition : int {
     kPreviousMatchText,
     kNextMatchText,
     kZoomLevelText,
+    // Positions 117 to 119 are kept for texts of other work in progress.
+    kReserved117Text,
+    kReserved118Text,
+    kReserved119Text,
+    // The songbook: its menu item (the Song menu and the list's pop-up
+    // menu), its dialog, the book's own headings, its progress window and
+    // its message.
+    kSongbookItemText,
+    kSongbookTitleText,
+    kSongbookScopeText,
+    kSongbookAlbumText,
+    kSongbookListText,
+    kSongbookAllAlbumsText,
+    kSongbookFormText,
+    kSongbookPdfText,
+    kSongbookHtmlText,
+    kSongbookSaveText,
+    kSongbookPrintText,
+    kSongbookCancelText,
+    kSongbookContentsText,
+    kSongbookNoAlbumText,
+    kSongbookProgressText,
+    kSongbookSaveTitleText,
+    kSongbookFailedText,
     // New positions go here.
     kEndOfLaterTexts
 };
@@ -185,6 +209,26 @@ inline constexpr LaterText kLaterTexts[] = {
     {kPreviousMatchText, TextWindow::Main, "Previous"},
     {kNextMatchText, TextWindow::Main, "Next"},
     {kZoomLevelText, TextWindow::Main, "Zoom: %1 %"},
+    {kReserved117Text, TextWindow::Main, "(reserved)"},
+    {kReserved118Text, TextWindow::Main, "(reserved)"},
+    {kReserved119Text, TextWindow::Main, "(reserved)"},
+    {kSongbookItemText, TextWindow::Main, "Song&book..."},
+    {kSongbookTitleText, TextWindow::Main, "Songbook"},
+    {kSongbookScopeText, TextWindow::Main, "What goes in"},
+    {kSongbookAlbumText, TextWindow::Main, "The selected &album"},
+    {kSongbookListText, TextWindow::Main, "All songs in the &list's order"},
+    {kSongbookAllAlbumsText, TextWindow::Main, "All albums in al&bum order"},
+    {kSongbookFormText, TextWindow::Main, "Form"},
+    {kSongbookPdfText, TextWindow::Main, "&PDF document"},
+    {kSongbookHtmlText, TextWindow::Main, "&HTML folder"},
+    {kSongbookSaveText, TextWindow::Main, "&Save..."},
+    {kSongbookPrintText, TextWindow::Main, "P&rint..."},
+    {kSongbookCancelText, TextWindow::Main, "Cancel"},
+    {kSongbookContentsText, TextWindow::Main, "Contents"},
+    {kSongbookNoAlbumText, TextWindow::Main, "Songs without an album"},
+    {kSongbookProgressText, TextWindow::Main, "Making the songbook..."},
+    {kSongbookSaveTitleText, TextWindow::Main, "Save Songbook As..."},
+    {kSongbookFailedText, TextWindow::Main, "The songbook could not be made:"},
 };
 
 // Each entry at its own position, in order, and a text for every position:
