@@ -364,6 +364,7 @@ void TCantrixWin::wireHandlers() {
 void TCantrixWin::applyTexts(const LanguageSlice& texts) {
     ui_.applyTexts(texts);
     findBar_->applyTexts(texts);
+    songbook_->applyTexts(texts);
     if (texts.contains(kZoomLevelText)) {
         zoomNoteText_ = texts.text(kZoomLevelText);
     }
@@ -702,15 +703,6 @@ void TCantrixWin::EngForum1Click() {
 
 void TCantrixWin::Mailtoauthors1Click() {
     OpenAddress("mailto:" + std::string(kMakerSupportMail) + std::string(kMakerMailQuery));
-}
-
-}  // namespace cantrix
-
-namespace cantrix {
-
-void TCantrixWin::applyTexts(const LanguageSlice& texts) {
-    ui_.applyTexts(texts);
-    songbook_->applyTexts(texts);
 }
 
 }  // namespace cantrix
