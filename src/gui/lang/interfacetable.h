@@ -155,6 +155,8 @@ enum LaterTextPosition : int {
     kPreviousMatchText,
     kNextMatchText,
     kZoomLevelText,
+    // Main window: the player strip's message for Play on an album header.
+    kNoSongSelectedText,
     // New positions go here.
     kEndOfLaterTexts
 };
@@ -185,6 +187,7 @@ inline constexpr LaterText kLaterTexts[] = {
     {kPreviousMatchText, TextWindow::Main, "Previous"},
     {kNextMatchText, TextWindow::Main, "Next"},
     {kZoomLevelText, TextWindow::Main, "Zoom: %1 %"},
+    {kNoSongSelectedText, TextWindow::Main, "No song is selected."},
 };
 
 // Each entry at its own position, in order, and a text for every position:
