@@ -20,6 +20,7 @@
 #include "gui/companions/playerfollower.h"
 #include "gui/companions/songinfowin.h"
 #include "gui/export/songbookdialog.h"
+#include "gui/companions/winamphookwin.h"
 #include "gui/export/songexport.h"
 #include "gui/lang/langdialogs.h"
 #include "gui/library/browserviews.h"
@@ -158,6 +159,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     settingsChanged(SettingsPart::WordWrap);
     wireHandlers();
     wireComfortCommands();
+    wireKeys();
     wireHelpCommands();
     wireStyleCommands();
     // The window opens centred at its design size until the settings give
@@ -445,6 +447,47 @@ void TCantrixWin::SaveExtraSettings() {
     SaveKeyValueFile(SettingsDir_ + std::string(kExtraSettingsFile), extraSettingsFile_);
 }
 
+void TCantrixWin::wireKeys() {
+    const auto shortcut = [this](const QKeySequence& key, const char* name, auto action) {
+        auto* s = new QShortcut(key, this);
+        s->setObjectName(QLatin1String(name));
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    // F10 opens the menu bar's first menu, as elsewhere on the desktop.
+    shortcut(QKeySequence(Qt::Key_F10), "MenuBarKey", [this] {
+        const QList<QAction*> menus = ui_.MainMenu1->actions();
+        if (!menus.isEmpty()) {
+            ui_.MainMenu1->setActiveAction(menus.first());
+        }
+    });
+    // The player strip's buttons take no focus: F5, F6 and F7 press Play,
+    // Pause and Stop, each doing what its button does (nothing while it is
+    // disabled).
+    shortcut(QKeySequence(Qt::Key_F5), "PlayKey", [this] { ui_.SpeedButton4->click(); });
+    shortcut(QKeySequence(Qt::Key_F6), "PauseKey", [this] { ui_.SpeedButton6->click(); });
+    shortcut(QKeySequence(Qt::Key_F7), "StopKey", [this] { ui_.SpeedButton5->click(); });
+    // The desktop's media keys: Play/Pause pauses or resumes a melody that
+    // is playing or paused and plays the selected song's otherwise; Pause
+    // pauses a playing one; Stop stops.
+    const auto playPause = [this] {
+        if (ui_.SpeedButton6->isEnabled()) {
+            ui_.SpeedButton6->click();
+        } else {
+            ui_.SpeedButton4->click();
+        }
+    };
+    shortcut(QKeySequence(Qt::Key_MediaTogglePlayPause), "MediaPlayPauseKey", playPause);
+    shortcut(QKeySequence(Qt::Key_MediaPlay), "MediaPlayKey", playPause);
+    shortcut(QKeySequence(Qt::Key_MediaPause), "MediaPauseKey", [this] {
+        if (ui_.SpeedButton6->isEnabled() && !melody_->melodyPaused()) {
+            ui_.SpeedButton6->click();
+        }
+    });
+    shortcut(QKeySequence(Qt::Key_MediaStop), "MediaStopKey",
+             [this] { ui_.SpeedButton5->click(); });
+}
+
 void TCantrixWin::RadioGroup1Click() {
     browser_->RadioGroup1Click(ui_.RadioGroup1->itemIndex() == 0);
 }
@@ -522,7 +565,46 @@ void TCantrixWin::FormShow() {
     FirstShow = false;
 }
 
+ModalWindow* TCantrixWin::openCompanion() const {
+    for (ModalWindow* w :
+         {static_cast<ModalWindow*>(windows_.FindWin), static_cast<ModalWindow*>(windows_.SongInfo),
+          static_cast<ModalWindow*>(windows_.BookmarksWin),
+          static_cast<ModalWindow*>(windows_.InfoWin),
+          static_cast<ModalWindow*>(windows_.StyleChangeWin),
+          static_cast<ModalWindow*>(windows_.WinampHookWin)}) {
+        if (w != nullptr && w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void TCantrixWin::bringCompanionForward() {
+    if (ModalWindow* w = openCompanion(); w != nullptr && !isEnabled()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+bool TCantrixWin::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !isEnabled()) {
+        // A click on this window while another window of the program acts
+        // modally: that window comes forward and keeps the keyboard, as the
+        // disabled window does not react. (After the window manager has
+        // finished raising this one.)
+        QMetaObject::invokeMethod(this, &TCantrixWin::bringCompanionForward, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
 void TCantrixWin::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !isEnabled()) {
+        // The close box of a disabled window: the user closes the window that
+        // acts modally first.
+        event->ignore();
+        bringCompanionForward();
+        return;
+    }
     event->accept();
     emit closed();
 }
@@ -684,6 +766,22 @@ void TCantrixWin::openHelpFile(HelpBook book, QWidget* owner) {
         helpWin_ = std::make_unique<THelpWin>();
     }
     helpWin_->showDocument(std::move(read.document));
+    if (!helpWin_->isVisible()) {
+        // It opens centred over this window where that is on the screen,
+        // otherwise centred on the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = helpWin_->frameGeometry().size();
+            QPoint at = CentredTopLeft(area, size);
+            if (isVisible() && !isMinimized() && area.intersects(frameGeometry())) {
+                // Over this window, kept on the screen where it fits.
+                at = frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+                at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+                at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+            }
+            helpWin_->move(at);
+        }
+    }
     helpWin_->show();
     helpWin_->raise();
     helpWin_->activateWindow();

@@ -38,6 +38,7 @@ class TWinampHookWin;
 class LanguageSlice;
 class SongbookDialog;
 class THelpWin;
+class ModalWindow;
 
 // The six secondary windows, created after the main window; they live until
 // the program ends.
@@ -196,10 +197,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     // FormKeyPress: a SPACE that no control took opens the search window.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The secondary window that acts modally now (the main window is then
+    // disabled); null when none is open.
+    ModalWindow* openCompanion() const;
+    // Raises and activates that window.
+    void bringCompanionForward();
+    // The keys of the player strip and F10 for the menu bar.
+    void wireKeys();
     void FormDestroy();
     // What a change of the settings shows: word wrap's check marks, the
     // bookmarks' captions in the list font; once loaded, the follower's

@@ -12,6 +12,7 @@
 #include "gui/companions/winamphookwin.h"
 #include "gui/lang/interfacetable.h"
 #include "gui/library/findwin.h"
+#include "gui/melody/melodystrip.h"
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
 #include "platform/codepage.h"
@@ -64,7 +65,9 @@ void TCantrixWin::ApplyLanguage() {
     LanguageName = texts.languageName;
     MessageTexts = texts.messages;
 
-    applyTexts(texts.slice(TextWindow::Main));
+    const LanguageSlice mainTexts = texts.slice(TextWindow::Main);
+    applyTexts(mainTexts);
+    melody_->setNoSongSelectedText(mainTexts.text(kNoSongSelectedText));
     if (windows_.FindWin != nullptr) {
         windows_.FindWin->applyTexts(texts.slice(TextWindow::Find));
     }

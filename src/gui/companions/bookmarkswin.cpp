@@ -1,5 +1,7 @@
 #include "gui/companions/bookmarkswin.h"
 
+#include <QKeyEvent>
+
 #include <QShowEvent>
 
 #include "gui/app/settingsstore.h"
@@ -51,6 +53,22 @@ void TBookmarksWin::applyTexts(const LanguageSlice& t) {
     SpeedButton1->setToolTip(t.text(kBookmarkAddHint));
     SpeedButton2->setToolTip(t.text(kBookmarkDeleteHint));
     SpeedButton3->setToolTip(t.text(kBookmarksCloseHint));
+}
+
+void TBookmarksWin::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Insert) {
+            event->accept();
+            SpeedButton1->click();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete) {
+            event->accept();
+            SpeedButton2->click();
+            return;
+        }
+    }
+    ModalWindow::keyPressEvent(event);
 }
 
 void TBookmarksWin::showEvent(QShowEvent* event) {

@@ -30,6 +30,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Insert adds the selected song, Delete deletes the selected bookmark,
+    // as the picture buttons do (they take no focus).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QListWidget* ListBox1;      // the bookmarks

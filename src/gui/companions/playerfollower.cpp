@@ -39,9 +39,16 @@ void PlayerFollower::Timer2Timer() {
         }
         mpris_->refresh();
     }
-    if (mainWindow_->isEnabled()) {
+    if (mayOffer()) {
         MatchPlayerTitles();
     }
+}
+
+bool PlayerFollower::mayOffer() const {
+    // A companion window disables the main window; a file dialog, a message
+    // box, the print or the font dialog runs modally. An offer would
+    // interrupt either (and, behind a modal dialog, could not be answered).
+    return mainWindow_->isEnabled() && QApplication::activeModalWidget() == nullptr;
 }
 
 void PlayerFollower::MatchPlayerTitles() {

@@ -27,13 +27,17 @@ public:
 
     void setHookWindow(TWinampHookWin* hookWindow) { hookWin_ = hookWindow; }
 
-    // One poll: rebuilds PlayerTitles, then matches while the main window is
-    // enabled.
+    // One poll: rebuilds PlayerTitles, then matches while no window or
+    // dialog of the program acts modally.
     void Timer2Timer();
     void MatchPlayerTitles();
     const std::vector<std::string>& PlayerTitles() const { return PlayerTitles_; }
 
 private:
+    // Whether an offer may open now: the main window is enabled and no modal
+    // dialog or message box of the program is open.
+    bool mayOffer() const;
+
     QWidget* mainWindow_;
     const SongBrowser& browser_;
     std::unique_ptr<WindowList> windows_;

@@ -41,6 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter, like Escape, presses the window's one button.
+    void EnterKey() override { SpeedButton1Click(); }
 
 private:
     // Replaces Image1's picture with the program's JPEG resource `name`.

@@ -18,10 +18,19 @@ QFont boldFont(QWidget* w) {
     return f;
 }
 
+// Both buttons' pictures are drawn at the size of the menu images, whatever
+// size the picture is stored at.
+constexpr int kPictureSize = 16;
+
 SpeedButton* pictureButton(QWidget* parent, const QString& caption, const char* picture,
                            QRect place) {
     auto* b = new SpeedButton(parent, caption, true);
-    b->setGlyph(GlyphPixmap(LoadBitmapResource(QLatin1String(picture)), true));
+    QPixmap glyph = GlyphPixmap(LoadBitmapResource(QLatin1String(picture)), true);
+    if (glyph.size() != QSize(kPictureSize, kPictureSize)) {
+        glyph =
+            glyph.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    b->setGlyph(glyph);
     b->setFont(boldFont(b));
     b->setGeometry(place);
     return b;

@@ -51,6 +51,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormClose() override;
+    // Escape is the close button (the offer stays dismissed), Enter the show
+    // button: the picture buttons take no focus.
+    void EscapeKey() override { SpeedButton3Click(); }
+    void EnterKey() override { SpeedButton1Click(); }
 
 private:
     SongBrowser& browser_;

@@ -155,10 +155,8 @@ enum LaterTextPosition : int {
     kPreviousMatchText,
     kNextMatchText,
     kZoomLevelText,
-    // Positions 117 to 119 are kept for texts of other work in progress.
-    kReserved117Text,
-    kReserved118Text,
-    kReserved119Text,
+    // Main window: the player strip's message for Play on an album header.
+    kNoSongSelectedText,
     // The songbook: its menu item (the Song menu and the list's pop-up
     // menu), its dialog, the book's own headings, its progress window and
     // its message.
@@ -209,9 +207,7 @@ inline constexpr LaterText kLaterTexts[] = {
     {kPreviousMatchText, TextWindow::Main, "Previous"},
     {kNextMatchText, TextWindow::Main, "Next"},
     {kZoomLevelText, TextWindow::Main, "Zoom: %1 %"},
-    {kReserved117Text, TextWindow::Main, "(reserved)"},
-    {kReserved118Text, TextWindow::Main, "(reserved)"},
-    {kReserved119Text, TextWindow::Main, "(reserved)"},
+    {kNoSongSelectedText, TextWindow::Main, "No song is selected."},
     {kSongbookItemText, TextWindow::Main, "Song&book..."},
     {kSongbookTitleText, TextWindow::Main, "Songbook"},
     {kSongbookScopeText, TextWindow::Main, "What goes in"},

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include "core/library/textsdb.h"
 #include "core/melody/melodyindex.h"
 #include "gui/app/firstpaint.h"
 #include "gui/app/settingsstore.h"
@@ -82,6 +83,10 @@ bool MelodyStrip::timerActive() const {
 std::optional<std::string> MelodyStrip::FindMelodyFile(MelodyUse use) {
     const int row = browser_.selectedRow();
     if (row < 0 || row >= browser_.count()) {
+        return std::nullopt;
+    }
+    if (IsAlbumHeader(browser_.entryText(row))) {
+        ShowPlainMessage(dialogParent_, noSongSelectedText_);
         return std::nullopt;
     }
     const Messages messages(messageTexts_);

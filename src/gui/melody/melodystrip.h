@@ -63,6 +63,9 @@ public:
     // telling the user why there is none, in the words for playing or for
     // saving it.
     std::optional<std::string> FindMelodyFile(MelodyUse use);
+    // What FindMelodyFile says when an album header is selected: there is
+    // no song, so no melody to look for.
+    void setNoSongSelectedText(const QString& text) { noSongSelectedText_ = text; }
 
     void SpeedButton4Click();
     void SpeedButton6Click();
@@ -119,6 +122,7 @@ private:
     const SettingsStore& store_;
     const QStringList& messageTexts_;
     QWidget* dialogParent_;
+    QString noSongSelectedText_ = QStringLiteral("No song is selected.");
     std::unique_ptr<MediaPlayer> MediaPlayer1;  // plays the melody, invisible
     std::unique_ptr<AlsaMixer> AudioMixer1;     // the system's mixer
     QPixmap pauseGlyph_;

@@ -1,5 +1,7 @@
 #include "gui/shell/helpwin.h"
 
+#include <QShortcut>
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +25,10 @@ THelpWin::THelpWin() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("HelpWin"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
     resize(720, 520);
+    // Escape closes the help window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("CloseKey"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     ContentsButton = new QPushButton(this);
     ContentsButton->setObjectName(QStringLiteral("ContentsButton"));

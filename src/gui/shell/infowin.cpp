@@ -165,7 +165,11 @@ QRect TInfoWin::spriteRect() const {
 }
 
 void TInfoWin::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty()) {
+    // Escape and Enter press "OK"; every other typed character counts
+    // towards the trigger word.
+    const bool closingKey = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+                            event->key() == Qt::Key_Enter;
+    if (!closingKey && !event->text().isEmpty()) {
         FormKeyPress(event->text());
         event->accept();
         return;

@@ -66,6 +66,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void FormClose() override;
+    // Enter, like Escape, presses "OK".
+    void EnterKey() override { SpeedButton1Click(); }
 
 private:
     friend class SpriteLayer;

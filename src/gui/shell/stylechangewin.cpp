@@ -199,6 +199,23 @@ TStyleChangeWin::TStyleChangeWin(QWidget* owner, const SettingsStore& store, std
     SpeedButton2 = button(c, "SpeedButton2", QStringLiteral("Cancel"), QRect(196, 263, 184, 30));
     connect(SpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    // The dialog's buttons carry captions: Tab reaches them, and Space
+    // presses the one that has the focus.
+    for (SpeedButton* b : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
+                           SpeedButton1, SpeedButton2}) {
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
+    // Tab leaves the preview for the next control.
+    RichEdit1->setTabChangesFocus(true);
+}
+
+void TStyleChangeWin::EnterKey() {
+    // Enter presses the button that has the focus, otherwise "OK".
+    if (auto* focused = dynamic_cast<SpeedButton*>(focusWidget()); focused != nullptr) {
+        focused->click();
+        return;
+    }
+    SpeedButton1->click();
 }
 
 void TStyleChangeWin::buildGeneralTab(QWidget* sheet) {
@@ -315,6 +332,9 @@ void TStyleChangeWin::applyTexts(const LanguageSlice& t) {
     RadioGroup1->setItemText(2, t.text(kAlignRightText));
     Label8->setText(t.text(kFollowPlayerText));
     Label7->setText(t.text(kAdvancedMenusText));
+    // The bare boxes are named by their captions for assistive technology.
+    CheckBox2->setAccessibleName(Label8->text());
+    CheckBox1->setAccessibleName(Label7->text());
     SpeedButton1->setText(t.text(kStyleOkText));
     SpeedButton2->setText(t.text(kStyleCancelText));
     const QChar blank = QLatin1Char(' ');

@@ -91,6 +91,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter presses the focused button, otherwise "OK"; Escape is "Cancel".
+    void EnterKey() override;
 
 private:
     void buildGeneralTab(QWidget* sheet);

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -17,6 +19,7 @@ ModalWindow::ModalWindow(QWidget* owner, QSize clientSize, Border border)
                 Qt::WindowMinimizeButtonHint;
     }
     setWindowFlags(flags);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client_);
@@ -54,14 +57,68 @@ void ModalWindow::showEvent(QShowEvent* event) {
             windowHandle()->setTransientParent(owner_->windowHandle());
         }
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect area = screen->availableGeometry();
-            const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
-            // A window larger than the area (a small screen at a large scale
-            // factor) keeps its top left corner, and so its title bar, on it.
-            move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
+            placeCentred(screen->availableGeometry());
         }
     }
     QWidget::showEvent(event);
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+            case Qt::Key_Escape:
+                event->accept();
+                EscapeKey();
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                event->accept();
+                EnterKey();
+                return;
+            default:
+                break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// The frame around a window's client area; none while the window manager
+// has not framed it yet.
+QMargins FrameOf(const QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+void ModalWindow::placeCentred(const QRect& area) {
+    // The frame is known once the window has been shown; before that, the
+    // main window's frame stands in for it (the window manager frames both
+    // alike). Qt places a framed window by its frame and an unframed one by
+    // its client area, so the window opens in the same place every time.
+    const QMargins own = FrameOf(this);
+    const bool framed = !own.isNull();
+    QMargins frame = own;
+    if (!framed && owner_ != nullptr && owner_->isVisible()) {
+        frame = FrameOf(owner_);
+    }
+    // Borders taken as even on every side: the main window's lower border
+    // (a sizeable frame) may be thicker than this window's.
+    frame = QMargins(frame.left(), frame.top(), frame.left(), frame.left());
+    const QSize outer = size().grownBy(frame);
+    const QPoint centred = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // A window larger than the area (a small screen at a large scale factor)
+    // keeps its top left corner, and so its title bar, on it.
+    QPoint at(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
+    if (!framed) {
+        at += QPoint(frame.left(), frame.top());
+    }
+    move(at);
 }
 
 void ModalWindow::closeEvent(QCloseEvent* event) {

@@ -34,11 +34,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Escape anywhere in the window, and Enter that no control took.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Escape acts as the window's close or cancel button.
+    virtual void EscapeKey() { closeModal(); }
+    // Enter acts as the window's default button; by default it has none.
+    virtual void EnterKey() {}
     // Runs when the window is closed by its close box or the window manager
     // (closeModal() only hides it).
     virtual void FormClose() {}
 
 private:
+    // Centres the window, frame and all, on `area`.
+    void placeCentred(const QRect& area);
+
     QWidget* owner_;
     TiledPanel* client_;
 };

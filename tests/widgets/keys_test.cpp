@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "gui/app/programwindows.h"
+#include "gui/companions/bookmarks.h"
+#include "gui/companions/bookmarkswin.h"
+#include "gui/companions/songinfowin.h"
+#include "gui/companions/winamphookwin.h"
+#include "gui/library/findwin.h"
+#include "gui/library/songbrowser.h"
+#include "gui/shell/infowin.h"
+#include "gui/shell/stylechangewin.h"
+#include "gui/widgets/radiogroup.h"
+#include "pulseserver.h"
+#include "testsupport.h"
+
+namespace cantrix {
+namespace {
+
+using test::Control;
+
+// The whole program on a directory of its own, its main window shown and
+// active, with no sound device.
+struct Program {
+    test::NoSoundDevice noSound;
+    test::ProgramDir dir;
+    std::unique_ptr<ProgramWindows> windows;
+
+    Program() {
+        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
+        windows = std::make_unique<ProgramWindows>(dir.path());
+        main().show();
+        activate(&main());
+    }
+    TCantrixWin& main() { return windows->main(); }
+    const SecondaryWindows& secondary() { return windows->secondary(); }
+
+    static void activate(QWidget* window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // A key pressed where the keyboard focus is in `window`.
+    static void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || target->window() != window) {
+            target = window;
+        }
+        if (key >= Qt::Key_Back && key <= Qt::Key_LaunchF) {
+            // The media keys, which QTest cannot type: a key event sent as
+            // the application sends one, shortcuts first.
+            QKeyEvent down(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+            QApplication::sendEvent(target, &up);
+            return;
+        }
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    }
+    // The candidate entry of the song in name-order row `row`.
+    std::string entry(int row) { return main().browser().entryText(row); }
+};
+
+// What a key does in each secondary window: Escape closes every one (as its
+// close or cancel button), Enter presses the default button of those that
+// have one. The main window is enabled again whichever way a window closes.
+TEST(WindowKeys, EachSecondaryWindowClosesOnEscapeAndTakesEnterAsItsDefault) {
+    enum class Then { Closed, ClosedAccepted, ClosedShown, ClosedDismissed, StaysOpen };
+    const struct {
+        const char* window;
+        int key;
+        Then then;
+    } cases[] = {
+        {"search", Qt::Key_Escape, Then::Closed},
+        {"song info", Qt::Key_Escape, Then::Closed},
+        {"song info", Qt::Key_Return, Then::Closed},
+        {"bookmarks", Qt::Key_Escape, Then::Closed},
+        {"about", Qt::Key_Escape, Then::Closed},
+        {"about", Qt::Key_Return, Then::Closed},
+        {"style", Qt::Key_Escape, Then::Closed},
+        {"style", Qt::Key_Return, Then::ClosedAccepted},
+        {"style", Qt::Key_Enter, Then::ClosedAccepted},
+        {"follower", Qt::Key_Escape, Then::ClosedDismissed},
+        {"follower", Qt::Key_Return, Then::ClosedShown},
+        {"follower", Qt::Key_Tab, Then::StaysOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + QKeySequence(c.key).toString().toStdString());
+        Program p;
+        const SecondaryWindows& s = p.secondary();
+        ModalWindow* w = nullptr;
+        const std::string candidate = p.entry(6);
+        const std::string w_ = c.window;
+        if (w_ == "search") {
+            w = s.FindWin;
+            p.press(&p.main(), Qt::Key_Space);
+        } else if (w_ == "song info") {
+            w = s.SongInfo;
+            p.main().SongInfo1Click();
+        } else if (w_ == "bookmarks") {
+            w = s.BookmarksWin;
+            Control<QAction>(&p.main(), "Define1")->trigger();
+        } else if (w_ == "about") {
+            w = s.InfoWin;
+            p.main().About1Click();
+        } else if (w_ == "style") {
+            w = s.StyleChangeWin;
+            p.main().ChangeSongsFont1Click();
+        } else {
+            w = s.WinampHookWin;
+            s.WinampHookWin->offer({candidate});
+        }
+        ASSERT_TRUE(w->isVisible());
+        ASSERT_FALSE(p.main().isEnabled());
+        Program::activate(w);
+        QSignalSpy accepted(s.StyleChangeWin, &TStyleChangeWin::accepted);
+        p.press(w, c.key);
+        if (c.then == Then::StaysOpen) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_FALSE(p.main().isEnabled());
+            continue;
+        }
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(p.main().isEnabled());
+        EXPECT_EQ(accepted.count(), c.then == Then::ClosedAccepted ? 1 : 0);
+        EXPECT_EQ(s.WinampHookWin->DismissedCandidate(),
+                  c.then == Then::ClosedDismissed ? candidate : std::string());
+        EXPECT_EQ(p.main().browser().selectedRow(), c.then == Then::ClosedShown ? 6 : 0);
+    }
+}
+
+// The bookmark manager's picture buttons take no focus: Insert adds the song
+// selected in the song list, Delete deletes the selected bookmark.
+TEST(WindowKeys, InsertAndDeleteInTheBookmarkManager) {
+    Program p;
+    p.main().browser().setSelectedRow(3);
+    Control<QAction>(&p.main(), "Define1")->trigger();
+    TBookmarksWin* w = p.secondary().BookmarksWin;
+    Program::activate(w);
+    auto* marks = Control<QListWidget>(w, "ListBox1");
+    p.press(w, Qt::Key_Insert);
+    p.press(w, Qt::Key_Insert);
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 2);
+    EXPECT_EQ(marks->count(), 2);
+    marks->setCurrentRow(1);
+    p.press(w, Qt::Key_Delete);
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 1);
+    EXPECT_EQ(marks->count(), 1);
+    EXPECT_EQ(marks->currentRow(), 0);
+    p.press(w, Qt::Key_Delete);
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 0);
+    // Nothing left to delete: the key does nothing.
+    p.press(w, Qt::Key_Delete);
+    EXPECT_EQ(p.main().bookmarks().BookmarkCount(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// The main window: F10 opens the menu bar; F5, F6 and F7 and the desktop's
+// media keys press the player strip's buttons, each only while it is
+// enabled.
+TEST(WindowKeys, MainWindowMenuBarAndPlayerKeys) {
+    Program p;
+    TCantrixWin& w = p.main();
+    p.press(&w, Qt::Key_F10);
+    auto* bar = Control<QMenuBar>(&w, "MainMenu1");
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+    bar->activeAction()->menu()->close();
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    Program::activate(&w);
+
+    auto* play = Control<QAbstractButton>(&w, "SpeedButton4");
+    auto* pause = Control<QAbstractButton>(&w, "SpeedButton6");
+    auto* stop = Control<QAbstractButton>(&w, "SpeedButton5");
+    QSignalSpy played(play, &QAbstractButton::clicked);
+    QSignalSpy paused(pause, &QAbstractButton::clicked);
+    QSignalSpy stopped(stop, &QAbstractButton::clicked);
+    // Idle: pause and stop are disabled, so only Play answers.
+    for (int key : {Qt::Key_F6, Qt::Key_F7, Qt::Key_MediaStop, Qt::Key_MediaPause}) {
+        p.press(&w, key);
+    }
+    EXPECT_EQ(paused.count() + stopped.count(), 0);
+    // In album order on an album header, Play says that no song is selected.
+    w.browser().RadioGroup1Click(false);
+    w.browser().setSelectedRow(0);
+    ASSERT_TRUE(w.browser().entryText(0).rfind("Album:", 0) == 0);
+    test::ModalAnswerer answers;
+    answers.thenPress(QMessageBox::Ok);
+    answers.thenPress(QMessageBox::Ok);
+    answers.thenPress(QMessageBox::Ok);
+    for (int key : {Qt::Key_F5, Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause}) {
+        p.press(&w, key);
+        Program::activate(&w);
+    }
+    EXPECT_EQ(played.count(), 3);
+    EXPECT_EQ(answers.texts, QStringList(3, QStringLiteral("No song is selected.")));
+    // A melody playing: pause and stop answer their keys.
+    pause->setEnabled(true);
+    stop->setEnabled(true);
+    p.press(&w, Qt::Key_F6);
+    p.press(&w, Qt::Key_MediaTogglePlayPause);
+    p.press(&w, Qt::Key_F7);
+    p.press(&w, Qt::Key_MediaStop);
+    EXPECT_EQ(paused.count(), 2);
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(played.count(), 3);
+}
+
+}  // namespace
+}  // namespace cantrix
