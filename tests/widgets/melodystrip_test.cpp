@@ -158,7 +158,7 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
               (QStringList{m.entry(1) + QStringLiteral(" MIDI\\Live ") + m.entry(2), m.entry(3)}));
     EXPECT_EQ(s.strip.player().mode(), Mode::NotReady);
 
-    // Listed by albums: a song entry finds its song's melody, a header none.
+    // Listed by albums: a song entry finds its song's melody.
     s.browser.RadioGroup1Click(false);
     const std::vector<std::string> items = s.browser.entries().toVector();
     const auto header = std::find_if(items.begin(), items.end(), [](const std::string& e) {
@@ -167,7 +167,10 @@ TEST(MelodyStrip, LookupMessagesInTheirOrder) {
     const auto song1 = std::find(items.begin(), items.end(), "   Wake Up, Callow Bay");
     ASSERT_NE(header, items.end());
     ASSERT_NE(song1, items.end());
-    EXPECT_EQ(play(static_cast<int>(header - items.begin()) + 1), QStringList{m.entry(3)});
+    // A header is no song: the box says so, rather than that its melody is
+    // missing.
+    EXPECT_EQ(play(static_cast<int>(header - items.begin()) + 1),
+              QStringList{QStringLiteral("No song is selected.")});
     EXPECT_EQ(play(static_cast<int>(song1 - items.begin()) + 1), QStringList{});
     EXPECT_EQ(s.strip.player().mode(), Mode::Playing);
     s.strip.SpeedButton5Click();
