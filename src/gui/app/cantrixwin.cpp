@@ -12,7 +12,6 @@
 #include "core/export/maker.h"
 #include "core/io/laterwriter.h"
 #include "core/lang/langfile.h"
-#include "core/library/pagezoom.h"
 #include "core/settings/extrasettings.h"
 #include "gui/app/splash.h"
 #include "gui/companions/bookmarks.h"
@@ -370,122 +369,6 @@ void TCantrixWin::applyTexts(const LanguageSlice& texts) {
     if (texts.contains(kZoomLevelText)) {
         zoomNoteText_ = texts.text(kZoomLevelText);
     }
-}
-
-void TCantrixWin::wireComfortCommands() {
-    connect(ui_.FindOnPage1, &QAction::triggered, this, [this] { FindOnPage1Click(); });
-    connect(ui_.ZoomIn1, &QAction::triggered, this, [this] { ZoomIn1Click(); });
-    connect(ui_.ZoomOut1, &QAction::triggered, this, [this] { ZoomOut1Click(); });
-    connect(ui_.ActualSize1, &QAction::triggered, this, [this] { ActualSize1Click(); });
-    connect(ui_.FollowMelody1, &QAction::triggered, this, [this] { FollowMelody1Click(); });
-    connect(ui_.NextSong1, &QAction::triggered, this, [this] { NextSong1Click(); });
-    connect(ui_.PreviousSong1, &QAction::triggered, this, [this] { PreviousSong1Click(); });
-    connect(ui_.RichEdit1, &PageView::zoomStepsRequested, this,
-            [this](int steps) { zoomPage(steps); });
-    connect(ui_.RichEdit1, &PageView::songStepRequested, this,
-            [this](int step) { stepSong(step); });
-    connect(melody_.get(), &MelodyStrip::melodyStarted, melodyFollower_.get(),
-            [this] { melodyFollower_->melodyStarted(); });
-    // The find bar takes its room under the page, and gives it back.
-    connect(findBar_, &PageFindBar::shownChanged, this,
-            [this] { ui_.layOutPanel(ui_.listWidth()); });
-    // F3 and Shift+F3 step through the find bar's occurrences anywhere in
-    // this window.
-    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    next->setObjectName(QStringLiteral("FindNextShortcut"));
-    connect(next, &QShortcut::activated, this, [this] {
-        if (isEnabled()) {
-            findBar_->findNext();
-        }
-    });
-    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    previous->setObjectName(QStringLiteral("FindPreviousShortcut"));
-    connect(previous, &QShortcut::activated, this, [this] {
-        if (isEnabled()) {
-            findBar_->findPrevious();
-        }
-    });
-}
-
-void TCantrixWin::FindOnPage1Click() {
-    if (isEnabled()) {
-        findBar_->openBar();
-    }
-}
-
-void TCantrixWin::zoomPage(int steps) {
-    if (!isEnabled()) {
-        return;
-    }
-    store_.setPageZoom(StepPageZoom(store_.pageZoom(), steps));
-    ui_.RichEdit1->flashNote(zoomNoteText_.arg(store_.pageZoom()));
-}
-
-void TCantrixWin::ActualSize1Click() {
-    if (!isEnabled()) {
-        return;
-    }
-    store_.setPageZoom(kDefaultPageZoom);
-    ui_.RichEdit1->flashNote(zoomNoteText_.arg(store_.pageZoom()));
-}
-
-void TCantrixWin::FollowMelody1Click() {
-    melodyFollower_->setEnabled(ui_.FollowMelody1->isChecked());
-}
-
-void TCantrixWin::stepSong(int step) {
-    if (isEnabled()) {
-        browser_->stepRow(step);
-    }
-}
-
-void TCantrixWin::SaveExtraSettings() {
-    ExtraSettings extra;
-    extra.pageZoom = store_.pageZoom();
-    StoreExtraSettings(extra, extraSettingsFile_);
-    // Only the zoom and its like are lost when the file cannot be written.
-    SaveKeyValueFile(SettingsDir_ + std::string(kExtraSettingsFile), extraSettingsFile_);
-}
-
-void TCantrixWin::wireKeys() {
-    const auto shortcut = [this](const QKeySequence& key, const char* name, auto action) {
-        auto* s = new QShortcut(key, this);
-        s->setObjectName(QLatin1String(name));
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, action);
-    };
-    // F10 opens the menu bar's first menu, as elsewhere on the desktop.
-    shortcut(QKeySequence(Qt::Key_F10), "MenuBarKey", [this] {
-        const QList<QAction*> menus = ui_.MainMenu1->actions();
-        if (!menus.isEmpty()) {
-            ui_.MainMenu1->setActiveAction(menus.first());
-        }
-    });
-    // The player strip's buttons take no focus: F5, F6 and F7 press Play,
-    // Pause and Stop, each doing what its button does (nothing while it is
-    // disabled).
-    shortcut(QKeySequence(Qt::Key_F5), "PlayKey", [this] { ui_.SpeedButton4->click(); });
-    shortcut(QKeySequence(Qt::Key_F6), "PauseKey", [this] { ui_.SpeedButton6->click(); });
-    shortcut(QKeySequence(Qt::Key_F7), "StopKey", [this] { ui_.SpeedButton5->click(); });
-    // The desktop's media keys: Play/Pause pauses or resumes a melody that
-    // is playing or paused and plays the selected song's otherwise; Pause
-    // pauses a playing one; Stop stops.
-    const auto playPause = [this] {
-        if (ui_.SpeedButton6->isEnabled()) {
-            ui_.SpeedButton6->click();
-        } else {
-            ui_.SpeedButton4->click();
-        }
-    };
-    shortcut(QKeySequence(Qt::Key_MediaTogglePlayPause), "MediaPlayPauseKey", playPause);
-    shortcut(QKeySequence(Qt::Key_MediaPlay), "MediaPlayKey", playPause);
-    shortcut(QKeySequence(Qt::Key_MediaPause), "MediaPauseKey", [this] {
-        if (ui_.SpeedButton6->isEnabled() && !melody_->melodyPaused()) {
-            ui_.SpeedButton6->click();
-        }
-    });
-    shortcut(QKeySequence(Qt::Key_MediaStop), "MediaStopKey",
-             [this] { ui_.SpeedButton5->click(); });
 }
 
 void TCantrixWin::RadioGroup1Click() {
