@@ -16,6 +16,7 @@ import tempfile
 import time
 
 from PIL import Image
+from Xlib import X, display, protocol
 
 FAILURES = []
 
@@ -206,6 +207,24 @@ def first_start(xs, program_dir, out_dir):
 
         code = close(xs, proc, main)
         check(code == 0, f"the Exit button ends the program (exit code {code})")
+
+
+def ask_window_manager(xs, window, message, data):
+    """Sends the window manager a request about `window` as a pager or a
+    click on its frame would (a client message to the root window); atom
+    names in `data` are turned into atoms."""
+    d = display.Display(xs.display)
+    values = [d.intern_atom(v) if isinstance(v, str) else v for v in data]
+    event = protocol.event.ClientMessage(
+        window=d.create_resource_object("window", int(window)),
+        client_type=d.intern_atom(message), data=(32, values))
+    d.screen().root.send_event(
+        event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    # A round trip, not a flush, before the connection closes: with a flush
+    # and an immediate close the request was now and then lost, or acted on
+    # only when the next request came (seen often under load).
+    d.sync()
+    d.close()
 
 
 def start(xs, home, name="^The Cantrix$", timeout=30):

@@ -23,8 +23,8 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
-from run_e2e import (XSession, check, close, edit_settings, prepared_home, settings_of, start)
-from Xlib import X, display, protocol  # noqa: E402
+from run_e2e import (XSession, ask_window_manager, check, close, edit_settings,  # noqa: E402
+                     prepared_home, settings_of, start)
 
 SCREEN = (1024, 768)
 # The window's outer size in its design frame (client area plus 8 x 46).
@@ -54,20 +54,9 @@ def client_origin(xs, window):
 
 def set_maximised(xs, window, on):
     """Asks the window manager, as a pager would, to maximise or restore."""
-    d = display.Display(xs.display)
-    state = d.intern_atom("_NET_WM_STATE")
-    horz = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-    vert = d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
-    event = protocol.event.ClientMessage(
-        window=d.create_resource_object("window", int(window)), client_type=state,
-        data=(32, [1 if on else 0, horz, vert, 1, 0]))
-    d.screen().root.send_event(
-        event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    # A round trip, not a flush: with a flush and an immediate close the
-    # window manager acted on the request only when the next request came
-    # (one in four under load, one in thirty idle).
-    d.sync()
-    d.close()
+    ask_window_manager(xs, window, "_NET_WM_STATE",
+                       [1 if on else 0, "_NET_WM_STATE_MAXIMIZED_HORZ",
+                        "_NET_WM_STATE_MAXIMIZED_VERT", 1, 0])
 
 
 def wait_maximised(xs, window, on, timeout=5):

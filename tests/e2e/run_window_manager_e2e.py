@@ -6,15 +6,15 @@ main window's close box does nothing; the secondary windows open centred,
 in the same place each time."""
 
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
-from Xlib import X, display, protocol
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from run_e2e import check, prepared_home, run_scenarios, start  # noqa: E402
+from run_e2e import ask_window_manager, check, prepared_home, run_scenarios, start  # noqa: E402
 from run_follower_e2e import Stand_in, follower_window, wait_follower  # noqa: E402
 
 SEARCH_SIZE = (425, 148)
@@ -46,24 +46,34 @@ def gone(xs, size, timeout=5):
 def ask_to_close(xs, window):
     """What a click on the window's close box does: the window manager is
     asked to close it (_NET_CLOSE_WINDOW), and sends WM_DELETE_WINDOW."""
-    d = display.Display(xs.display)
-    root = d.screen().root
-    event = protocol.event.ClientMessage(
-        window=d.create_resource_object("window", int(window)),
-        client_type=d.intern_atom("_NET_CLOSE_WINDOW"),
-        data=(32, [0, 2, 0, 0, 0]))
-    root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    d.flush()
-    d.close()
+    ask_window_manager(xs, window, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
 
 
 def key(xs, *keys):
     xs.run("xdotool", "key", "--clearmodifiers", *keys)
 
 
+def focused(xs):
+    return xs.run("xdotool", "getwindowfocus").stdout.strip()
+
+
+def tell_why_still_running(xs, proc, main):
+    """After a close request the program has not ended: whether its window
+    is still there (the request was ignored) or gone (the program hangs on
+    its way out), and where each of its threads stands."""
+    shown = main in xs.windows(name_regex="^The Cantrix")
+    print(f"  the program still runs; its main window is {'shown' if shown else 'gone'}; "
+          f"focus on {focused(xs)}, main window {main}", flush=True)
+    if shutil.which("gdb"):
+        out = subprocess.run(["gdb", "-p", str(proc.pid), "-batch", "-ex", "thread apply all bt"],
+                             capture_output=True, text=True, timeout=60).stdout
+        print("\n".join("    " + line for line in out.splitlines() if line.startswith("#")),
+              flush=True)
+
+
 def above_and_focused(xs, window, main):
     stack = xs.stacking()
-    focus = xs.run("xdotool", "getwindowfocus").stdout.strip()
+    focus = focused(xs)
     return (window in stack and main in stack and stack.index(window) > stack.index(main)
             and focus == window)
 
@@ -117,12 +127,16 @@ def modal_windows_stay_above(xs, program_dir, out_dir):
                 xs.run("xdotool", "windowactivate", "--sync", window)
                 key(xs, "Escape")
                 check(gone(xs, size), f"Escape closes the {name}")
-            # With no other window open, the close box ends the program.
+            # With no other window open, the main window has the keyboard
+            # again, and its close box ends the program.
+            check(holds_for(lambda: focused(xs) == main),
+                  "the main window has the focus again")
             ask_to_close(xs, main)
             try:
                 code = proc.wait(15)
-            except Exception:
+            except subprocess.TimeoutExpired:
                 code = None
+                tell_why_still_running(xs, proc, main)
             check(code == 0, f"then the close box ends the program (exit code {code})")
         finally:
             if proc.poll() is None:
