@@ -20,7 +20,9 @@
 // user makes it, and cancelled a few seconds after its progress first
 // moves: the time until the progress shows, the time from Cancel until the
 // work has stopped, whether a file was left, and the longest the GUI thread
-// went without handling events (the goal: under 50 ms).
+// went without handling events (the goal: under 50 ms). Then once more,
+// cancelled as soon as the progress shows, while the database is still
+// being read.
 
 #include <QApplication>
 #include <QDir>
@@ -148,7 +150,9 @@ void benchBundled(const QString& texts) {
         browser.TitleIndex().size(), best, floor, best / floor);
 }
 
-void benchLarge(const QString& texts) {
+// `early`: Cancel as soon as the progress window shows, else a few seconds
+// after its progress first moves.
+void benchLarge(const QString& texts, bool early) {
     QTemporaryDir dir;
     QFile::link(QFileInfo(texts).absoluteFilePath(), dir.filePath(QStringLiteral("Texts.lrb")));
     SettingsStore store;
@@ -182,7 +186,8 @@ void benchLarge(const QString& texts) {
         if (moving < 0 && window->value() > 0) {
             moving = ms(start);
         }
-        if (moving >= 0 && cancelAt == Clock::time_point{} && ms(start) > moving + 3000) {
+        const bool due = early ? shownAt >= 0 : moving >= 0 && ms(start) > moving + 3000;
+        if (due && cancelAt == Clock::time_point{}) {
             cancelAt = Clock::now();
             // As the user does: the window's Cancel button.
             if (auto* button = window->findChild<QPushButton*>()) {
@@ -197,9 +202,10 @@ void benchLarge(const QString& texts) {
     }
     probe.stop();
     std::printf(
-        "large book of %zu songs: progress shown after %.0f ms, moving after %.0f ms; "
-        "Cancel to stopped %.0f ms; file left: %s; longest GUI stall %.1f ms (goal < 50)\n",
-        browser.TitleIndex().size(), shownAt, moving,
+        "large book of %zu songs, cancelled %s: progress shown after %.0f ms, moving after "
+        "%.0f ms; Cancel to stopped %.0f ms; file left: %s; longest GUI stall %.1f ms "
+        "(goal < 50)\n",
+        browser.TitleIndex().size(), early ? "while reading" : "while drawing", shownAt, moving,
         cancelAt == Clock::time_point{} ? -1.0 : ms(cancelAt), QFile::exists(pdf) ? "yes" : "no",
         probe.largestGapMs());
 }
@@ -214,7 +220,8 @@ int main(int argc, char** argv) {
     }
     benchBundled(QString::fromLocal8Bit(argv[1]));
     if (argc > 2) {
-        benchLarge(QString::fromLocal8Bit(argv[2]));
+        benchLarge(QString::fromLocal8Bit(argv[2]), false);
+        benchLarge(QString::fromLocal8Bit(argv[2]), true);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -197,6 +198,32 @@ TEST(DatabaseReaders, ReadErrorsKeepTheirErrno) {
     EXPECT_EQ(FindText(d, "x", 0, 0, true, AsciiUpperTable(), found, match), ReadResult::ReadError);
     EXPECT_EQ(d.error(), EISDIR);
     EXPECT_FALSE(d.lineTooLong());
+}
+
+TEST(DatabaseReaders, StopAtTheNextRefillOnceTold) {
+    // Read 16 bytes at a time: a stop takes effect within the next 16.
+    std::atomic<bool> stop{false};
+    LineReader in = LineReader::fromBytes(kSmall, 16);
+    in.stopWhen(stop);
+    std::string_view line;
+    ASSERT_TRUE(in.next(line));
+    EXPECT_EQ(line, "-\r");
+    stop.store(true);
+    std::size_t after = 0;
+    while (in.next(line)) {
+        after += line.size() + 1;
+    }
+    EXPECT_LE(after, 16u);
+    EXPECT_TRUE(in.stopped());
+    EXPECT_FALSE(in.failed());
+    // A reader over the whole file reads on while the flag stays clear.
+    std::atomic<bool> clear{false};
+    LineReader whole = LineReader::fromBytes(kSmall, 16);
+    whole.stopWhen(clear);
+    TitleStore titles;
+    EXPECT_EQ(ReadTitleIndex(whole, titles), ReadResult::Ok);
+    EXPECT_EQ(titles.size(), 3u);
+    EXPECT_FALSE(whole.stopped());
 }
 
 TEST(SongRecord, ReadsTheLinesOfOneRecord) {

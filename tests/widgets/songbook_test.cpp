@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -313,6 +315,27 @@ TEST(SongbookDialog, AlbumChoiceOnlyOnAnAlbumRowAndEscapeCloses) {
     EXPECT_TRUE(dialog.albumChoice()->isEnabled());
     EXPECT_TRUE(dialog.albumChoice()->isChecked());
     dialog.reject();
+}
+
+TEST(SongbookDialog, EscapeOnTheProgressWindowCancelsTheBook) {
+    test::Model m;
+    m.browser.RadioGroup1Click(false);
+    SongbookDialog dialog(m.browser, m.store, m.messages, &m.owner);
+    QSignalSpy finished(&dialog, &SongbookDialog::finished);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+    dialog.saveTo(pdf);
+    auto* window = m.owner.findChild<QProgressDialog*>(QStringLiteral("SongbookProgress"));
+    ASSERT_NE(window, nullptr);
+    // As it shows once the book takes longer than half a second.
+    QMetaObject::invokeMethod(window, "forceShow");
+    QTRY_VERIFY(window->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    EXPECT_EQ(dialog.lastResult().outcome, SongbookOutcome::Cancelled);
+    EXPECT_TRUE(QDir(dir.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 // Run by tests/e2e/run_songbook_print.py, which starts the print service with

@@ -63,6 +63,8 @@ LineReader& LineReader::operator=(LineReader&& o) noexcept {
         open_ = std::exchange(o.open_, false);
         exhausted_ = o.exhausted_;
         tooLong_ = o.tooLong_;
+        stopped_ = o.stopped_;
+        stop_ = std::exchange(o.stop_, nullptr);
         error_ = o.error_;
         lineCap_ = o.lineCap_;
         sizeHint_ = o.sizeHint_;
@@ -82,6 +84,11 @@ LineReader::~LineReader() = default;
 // grows, up to the cap. False when nothing more came.
 bool LineReader::fill() {
     if (exhausted_) {
+        return false;
+    }
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+        stopped_ = true;
+        exhausted_ = true;
         return false;
     }
     char* buf = storage_.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ namespace cantrix {
 // `lineTooLong()` are true, and nothing of that line is handed out. The
 // buffer grows beyond `bufferBytes` only up to the cap, so a reader never
 // holds much more than one capped line.
+//
+// Stopping: a reader given a flag with `stopWhen` ends early once the flag is
+// set, as at the end of the input, at its next refill of the buffer (every
+// `bufferBytes`); `stopped()` then tells that it did. What reads it sees a
+// shorter input, so the one who set the flag drops what came of it.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBufferBytes = 256 * 1024;
@@ -66,6 +72,9 @@ public:
     // memory), else 0: a hint for sizing what is built from it.
     std::size_t sizeHint() const { return sizeHint_; }
     std::size_t lineCap() const { return lineCap_; }
+    // Ends the reading early once `flag` is set (it must outlive the reader).
+    void stopWhen(const std::atomic<bool>& flag) { stop_ = &flag; }
+    bool stopped() const { return stopped_; }
 
 private:
     LineReader() = default;
@@ -77,6 +86,8 @@ private:
     bool open_ = false;
     bool exhausted_ = false;  // the source has no more bytes to deliver
     bool tooLong_ = false;
+    bool stopped_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
     int error_ = 0;
     std::size_t lineCap_ = kNoLineCap;
     std::size_t sizeHint_ = 0;

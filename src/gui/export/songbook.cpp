@@ -250,7 +250,12 @@ SongbookResult BookDrawer::run() {
     SongbookResult result;
     {
         LineReader in = OpenTextsFile(source_.textsPath);
+        in.stopWhen(progress_.cancel);
         const ReadResult r = records_.read(in);
+        if (cancelled()) {
+            result.outcome = SongbookOutcome::Cancelled;
+            return result;
+        }
         if (r != ReadResult::Ok) {
             result.error =
                 r == ReadResult::LineTooLong
@@ -260,7 +265,11 @@ SongbookResult BookDrawer::run() {
             return result;
         }
     }
-    plan_ = MakeSongbookPlan(source_);
+    plan_ = MakeSongbookPlan(source_, &progress_.cancel);
+    if (cancelled()) {
+        result.outcome = SongbookOutcome::Cancelled;
+        return result;
+    }
     const std::vector<BookItem> items = BookItems(plan_);
     progress_.total.store(static_cast<int>(items.size() * 2 + 2));
 
@@ -412,13 +421,16 @@ SongbookSource SongbookSourceOf(const SongBrowser& browser, const SettingsStore&
     return source;
 }
 
-SongbookPlan MakeSongbookPlan(const SongbookSource& source) {
+SongbookPlan MakeSongbookPlan(const SongbookSource& source, const std::atomic<bool>* stop) {
     const TitleStore& titles = *source.titles;
     // Album groups are read from the database, so that each song row is the
     // song the reader found in the album (a title shared by two songs would
     // name the first of them).
     auto albums = [&](std::span<const std::string_view> groups) {
         LineReader in = OpenTextsFile(source.textsPath);
+        if (stop != nullptr) {
+            in.stopWhen(*stop);
+        }
         AlbumRows rows;
         return ReadAlbumOrder(in, titles, groups, rows) == ReadResult::Ok ? PlanOfAlbumRows(rows)
                                                                           : SongbookPlan{};
@@ -492,12 +504,22 @@ SongbookResult WriteSongbookHtml(const SongbookSource& source, const QString& fo
     SongRecords records;
     {
         LineReader in = OpenTextsFile(source.textsPath);
-        if (records.read(in) != ReadResult::Ok) {
+        in.stopWhen(progress.cancel);
+        const ReadResult r = records.read(in);
+        if (progress.cancel.load()) {
+            result.outcome = SongbookOutcome::Cancelled;
+            return result;
+        }
+        if (r != ReadResult::Ok) {
             result.error = QStringLiteral("The lyrics database cannot be read.");
             return result;
         }
     }
-    const SongbookPlan plan = MakeSongbookPlan(source);
+    const SongbookPlan plan = MakeSongbookPlan(source, &progress.cancel);
+    if (progress.cancel.load()) {
+        result.outcome = SongbookOutcome::Cancelled;
+        return result;
+    }
     const std::vector<BookItem> items = BookItems(plan);
     progress.total.store(static_cast<int>(items.size()) + 2);
 

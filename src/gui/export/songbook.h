@@ -75,7 +75,10 @@ SongbookSource SongbookSourceOf(const SongBrowser& browser, const SettingsStore&
 
 // What goes into the book: the scope's songs in their order, from the
 // source's list, or from the database in album order.
-SongbookPlan MakeSongbookPlan(const SongbookSource& source);
+// A set `stop` ends the reading of the database early: the plan is then
+// cut short, for a book that is being cancelled.
+SongbookPlan MakeSongbookPlan(const SongbookSource& source,
+                              const std::atomic<bool>* stop = nullptr);
 
 // The book as a PDF at `path`, titled with the band's name and made by the
 // program, its fonts embedded. The file is written under a temporary name
