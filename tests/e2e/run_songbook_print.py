@@ -10,35 +10,12 @@ its page count against the book's, and every title of the contents.
 import argparse
 import glob
 import os
-import pwd
 import subprocess
 import sys
 import time
 
-JOB_TITLE = "The Cantrix from Tallowmere Software (https://tallowmere.example/)"
-
-
-def ensure_printer():
-    """The scheduler running with a PDF printer as the default, set up as the
-    print test sets it up; the folder the PDFs land in."""
-    if b"is running" not in subprocess.run(["lpstat", "-r"], capture_output=True).stdout:
-        subprocess.run(["cupsd"], check=True)
-        for _ in range(50):
-            if b"is running" in subprocess.run(["lpstat", "-r"], capture_output=True).stdout:
-                break
-            time.sleep(0.1)
-    subprocess.run(["lpadmin", "-p", "PDF", "-v", "cups-pdf:/", "-E", "-m",
-                    "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd", "-o",
-                    "pdftops-renderer-default=pdftocairo"], check=True, capture_output=True)
-    subprocess.run(["lpoptions", "-d", "PDF"], check=True, capture_output=True)
-    subprocess.run(["lpoptions", "-p", "PDF", "-o", "TitlePref=1"], check=True,
-                   capture_output=True)
-    return os.path.join(pwd.getpwuid(os.getuid()).pw_dir, "PDF")
-
-
-def pdf_files(pdf_dir):
-    """The PDFs the printer has written so far, with their times."""
-    return {p: os.stat(p).st_mtime_ns for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_export_e2e import JOB_TITLE, ensure_printer, pdf_files  # noqa: E402
 
 
 def main():
