@@ -406,15 +406,7 @@ TEST(MelodyStrip, SaveDialogTakesAQuotedNameAsOneFileInTheFolderLastUsed) {
     const auto save = [&windows](const QString& typed) {
         QString opened;
         test::ModalAnswerer answers;
-        answers.then([&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            opened = dialog->directory().absolutePath();
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
+        answers.thenTypeFileName(typed, &opened);
         // The copy's progress box, if it is seen, is left to finish.
         answers.then([](QWidget*) {});
         test::Control<QAction>(&windows.main(), "Save1")->trigger();

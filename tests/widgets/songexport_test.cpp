@@ -304,15 +304,7 @@ TEST(SongExport, SaveDialogTakesTheNameAsTypedAndStartsInTheFolderLastUsed) {
     const auto save = [&fx](const QString& typed) {
         QString opened;
         test::ModalAnswerer answers;
-        answers.then([&](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(dialog, nullptr);
-            opened = dialog->directory().absolutePath();
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
+        answers.thenTypeFileName(typed, &opened);
         fx.action("Savesongas")->trigger();
         return opened;
     };

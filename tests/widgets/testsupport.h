@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -140,6 +143,28 @@ public:
                 }
                 QMetaObject::invokeMethod(dialog, "accept");
             }
+        });
+    }
+    // Types `name` into a file dialog's name field and presses Enter, as a
+    // user does (a quoted name stays one name); `opened`, when given, gets
+    // the folder the dialog opened in.
+    void thenTypeFileName(const QString& name, QString* opened = nullptr) {
+        then([name, opened](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "a file dialog was expected";
+                return;
+            }
+            if (opened != nullptr) {
+                *opened = dialog->directory().absolutePath();
+            }
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit == nullptr) {
+                ADD_FAILURE() << "the file dialog has no name field";
+                return;
+            }
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
         });
     }
     // The texts of the message boxes shown so far, and the kinds of all dialogs.
