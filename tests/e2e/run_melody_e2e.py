@@ -161,28 +161,21 @@ def desktop_controls(xs, pulse, program_dir, out_dir):
             level = pulse.measure(1.0)
             check(level > SOUND, f"the melody is heard (RMS {level})")
 
-            playerctl(env, "pause")
-            check(wait_for(lambda: playerctl(env, "status") == "Paused", 10),
-                  "playerctl pause pauses")
-            time.sleep(0.6)
-            level = pulse.measure(1.0)
-            check(0 <= level < SILENCE, f"silent after playerctl pause (RMS {level})")
-            xs.screenshot(os.path.join(out_dir, "mpris-paused.png"))
-
-            playerctl(env, "play-pause")
-            check(wait_for(lambda: playerctl(env, "status") == "Playing", 10),
-                  "playerctl play-pause resumes")
-            time.sleep(0.3)
-            level = pulse.measure(1.0)
-            check(level > SOUND, f"heard again after playerctl play-pause (RMS {level})")
-
-            playerctl(env, "stop")
-            check(wait_for(lambda: playerctl(env, "status") == "Stopped", 10),
-                  "playerctl stop stops")
-            time.sleep(0.6)
-            level = pulse.measure(1.0)
-            check(0 <= level < SILENCE, f"silent after playerctl stop (RMS {level})")
-            xs.screenshot(os.path.join(out_dir, "mpris-stopped.png"))
+            # Each command, the status it leads to, and whether the melody
+            # is heard then (after the voices' start or release).
+            for command, status, heard in (("pause", "Paused", False),
+                                           ("play-pause", "Playing", True),
+                                           ("stop", "Stopped", False)):
+                playerctl(env, command)
+                check(wait_for(lambda: playerctl(env, "status") == status, 10),
+                      f"playerctl {command} makes it {status}")
+                time.sleep(0.3 if heard else 0.6)
+                level = pulse.measure(1.0)
+                if heard:
+                    check(level > SOUND, f"heard after playerctl {command} (RMS {level})")
+                else:
+                    check(0 <= level < SILENCE, f"silent after playerctl {command} (RMS {level})")
+                    xs.screenshot(os.path.join(out_dir, f"mpris-{status.lower()}.png"))
             check(close(xs, proc, main) == 0, "the program ends")
         finally:
             xs.env = saved_env
