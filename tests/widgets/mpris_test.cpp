@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/library/textsdb.h"
+#include "fakemediaplayer.h"
 #include "gui/app/mainwindowui.h"
 #include "gui/library/songlistview.h"
 #include "gui/melody/melodympris.h"
@@ -36,118 +37,15 @@ namespace {
 
 using Mode = MediaPlayer::Mode;
 
-// A player whose time the test moves: it keeps the modes and notifications
-// of the program's player (a play gives one notification when it ends or is
-// cut short, NotifyNextCommand one for the next command), but makes no
-// sound and plays every melody for three minutes.
-class FakePlayer : public MediaPlayer {
-public:
-    static constexpr int kLength = 1800;
-
-    void setFileName(const QString& path) override { fileName = path; }
-    bool Open() override {
-        if (mode_ != Mode::NotReady) {
-            Close();
-        }
-        opened << fileName;
-        position_ = 0;
-        mode_ = Mode::Stopped;
-        done(false);
-        return true;
-    }
-    void Close() override {
-        if (mode_ == Mode::NotReady) {
-            return;
-        }
-        const bool wasPlaying = mode_ == Mode::Playing;
-        mode_ = Mode::NotReady;
-        position_ = 0;
-        done(wasPlaying);
-    }
-    bool Play() override {
-        if (mode_ == Mode::NotReady) {
-            return true;
-        }
-        if (mode_ == Mode::Playing && playNotify_) {
-            post();
-        }
-        if (position_ >= kLength) {
-            position_ = 0;
-        }
-        notifyNext_ = false;
-        playNotify_ = true;
-        mode_ = Mode::Playing;
-        return true;
-    }
-    void Pause() override {
-        if (mode_ != Mode::Playing) {
-            done(false);
-            return;
-        }
-        mode_ = Mode::Paused;
-        done(true);
-    }
-    void Resume() override {
-        if (mode_ != Mode::NotReady) {
-            Play();
-        }
-    }
-    void Stop() override {
-        if (mode_ == Mode::NotReady) {
-            return;
-        }
-        const bool wasPlaying = mode_ == Mode::Playing;
-        mode_ = Mode::Stopped;
-        done(wasPlaying);
-    }
-    void Seek(int tenths) override {
-        if (mode_ == Mode::NotReady) {
-            return;
-        }
-        const bool wasPlaying = mode_ == Mode::Playing;
-        position_ = std::clamp(tenths, 0, kLength);
-        mode_ = Mode::Stopped;
-        done(wasPlaying);
-    }
-    Mode mode() const override { return mode_; }
-    int Length() const override { return mode_ == Mode::NotReady ? 0 : kLength; }
-    int Position() const override { return mode_ == Mode::NotReady ? 0 : position_; }
-    void NotifyNextCommand() override { notifyNext_ = true; }
-    QString errorText() const override { return {}; }
-
-    // Time passes while the melody plays.
-    void playTo(int tenths) { position_ = tenths; }
-    // The melody plays to its last note.
-    void reachEnd() {
-        position_ = kLength;
-        mode_ = Mode::Stopped;
-        if (playNotify_) {
-            playNotify_ = false;
-            post();
-        }
-    }
-
-    QString fileName;
-    QStringList opened;
-
-private:
-    void done(bool cutsPlayShort) {
-        if (cutsPlayShort && playNotify_) {
-            playNotify_ = false;
-            post();
-        }
-        if (notifyNext_) {
-            notifyNext_ = false;
-            post();
-        }
-    }
-    void post() { QMetaObject::invokeMethod(this, &MediaPlayer::Notify, Qt::QueuedConnection); }
-
-    Mode mode_ = Mode::NotReady;
-    int position_ = 0;
-    bool playNotify_ = false;
-    bool notifyNext_ = false;
-};
+// A melody of three minutes: one note held for 360 quarters at 120 bpm.
+QByteArray ThreeMinuteMelody() {
+    const QByteArray body = QByteArray::fromHex(
+        "00903c64"
+        "828e00803c00"
+        "00ff2f00");
+    return QByteArray::fromHex("4d546864000000060000000100604d54726b000000") + char(body.size()) +
+           body;
+}
 
 // The main window's player strip over the fake player, on the bundled songs:
 // songs 1, 8 and 12 have melodies. Song 12 is on an album with a cover, song
@@ -157,8 +55,8 @@ struct StripOverFakePlayer : test::Model {
         dir.write(QStringLiteral("MIDI.dat"),
                   "1)  MIDI\\tune.mid\r\n8)  MIDI\\tune.mid\r\n12) MIDI\\tune.mid\r\n");
         QDir().mkpath(dir.file(QStringLiteral("MIDI")));
-        dir.write(QStringLiteral("MIDI/tune.mid"), "MThd");
-        auto fake = std::make_unique<FakePlayer>();
+        dir.write(QStringLiteral("MIDI/tune.mid"), ThreeMinuteMelody().toStdString());
+        auto fake = std::make_unique<test::FakeMediaPlayer>();
         player = fake.get();
         strip = std::make_unique<MelodyStrip>(
             MelodyStrip::Controls{SpeedButton4, SpeedButton6, SpeedButton5, Bevel1, SpeedButton7,
@@ -183,7 +81,7 @@ struct StripOverFakePlayer : test::Model {
     SpeedButton* SpeedButton7 = test::Control<SpeedButton>(&window, "SpeedButton7");
     QLabel* Label1 = test::Control<QLabel>(&window, "Label1");
     QTimer timer1;
-    FakePlayer* player = nullptr;
+    test::FakeMediaPlayer* player = nullptr;
     std::unique_ptr<MelodyStrip> strip;
 };
 
@@ -322,7 +220,7 @@ TEST(MelodyMpris, PlayerctlShowsTheLoadedSongAndDrivesTheStrip) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.player->mode() == Mode::Playing; }, 10000));
 
     // The position, and seeking: the place the thumb would be released at.
-    s.player->playTo(612);
+    s.player->advance(612 - s.player->Position());
     EXPECT_EQ(playerctl.seconds(), 61);
     EXPECT_EQ(playerctl({QStringLiteral("position"), QStringLiteral("30")}), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.player->Position() == 300; }, 10000));
@@ -439,7 +337,7 @@ TEST(MelodyMpris, TheStripsButtonsChangeWhatPlayerctlReports) {
                     .toLocalFile()
                     .endsWith(QStringLiteral("/cantrix/PIC02.jpg")));
 
-    s.player->playTo(450);
+    s.player->advance(450 - s.player->Position());
     s.SpeedButton6->click();  // Pause
     EXPECT_TRUE(status.hears(QStringLiteral("Paused")));
     EXPECT_EQ(playerctl.seconds(), 45);
@@ -468,7 +366,7 @@ TEST(MelodyMpris, TheStripsButtonsChangeWhatPlayerctlReports) {
     // The melody plays to its end: stopped, nothing loaded.
     s.SpeedButton4->click();
     EXPECT_TRUE(status.hears(QStringLiteral("Playing")));
-    s.player->reachEnd();
+    s.player->advance(s.player->Length());
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.idle(); }, 10000));
     EXPECT_TRUE(status.hears(QStringLiteral("Stopped")));
 }
