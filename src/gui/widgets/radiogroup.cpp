@@ -28,11 +28,11 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
     : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
-        b->setFocusPolicy(Qt::TabFocus);
         group_.addButton(b, i);
         buttons_.append(b);
     }
     arrange();
+    updateTabStops();
     // Checked by a click, by the keyboard or by assistive technology (which
     // toggles the button without clicking it).
     connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -50,6 +50,7 @@ void RadioGroup::setItemIndex(int index) {
     if (index >= 0) {
         buttons_[index]->setChecked(true);
     }
+    updateTabStops();
     emit clicked();
 }
 
@@ -86,6 +87,12 @@ QRect RadioGroup::itemsRect() const {
     const int top = fontMetrics().height();
     return QRect(QPoint(kItemsLeft, top),
                  QPoint(width() - kFrameWidth - 1, height() - kFrameWidth - kItemsBottom - 1));
+}
+
+void RadioGroup::updateTabStops() {
+    for (int i = 0; i < count(); ++i) {
+        buttons_[i]->setFocusPolicy(index_ < 0 || i == index_ ? Qt::TabFocus : Qt::NoFocus);
+    }
 }
 
 void RadioGroup::arrange() {

@@ -45,6 +45,9 @@ protected:
 private:
     // Places the items in their rows and columns.
     void arrange();
+    // Tab stops at the selected item only (at every item while none is
+    // selected); the arrow keys move between the items.
+    void updateTabStops();
 
     QButtonGroup group_;
     QList<QRadioButton*> buttons_;
