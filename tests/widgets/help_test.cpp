@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -172,6 +174,46 @@ TEST(Help, MenuCommandsOpenTheirBookAtTheContentsPageEveryTime) {
     w.setEnabled(false);
     EXPECT_TRUE(help->isEnabled());
     w.setEnabled(true);
+}
+
+// The help window opens centred over the main window where that is on the
+// screen, otherwise centred on the screen, in the same place every time, and
+// carries the program's icon.
+TEST(Help, OpensCentredOverTheMainWindowWhereThatIsOnTheScreen) {
+    const struct {
+        const char* where;
+        bool onScreen;
+    } cases[] = {{"on the screen", true}, {"off the screen", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Started p;
+        TCantrixWin& w = p.start();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Off the screen's centre, by less than the room the help window
+        // leaves on the screen.
+        const QPoint mainCentre =
+            c.onScreen ? area.center() + QPoint(25, 30) : area.bottomRight() + QPoint(2000, 2000);
+        w.move(mainCentre - QPoint(w.frameGeometry().width() / 2, w.frameGeometry().height() / 2));
+        ASSERT_EQ(area.intersects(w.frameGeometry()), c.onScreen);
+        w.openHelpFile(HelpBook::English);
+        THelpWin* help = w.helpWindow();
+        ASSERT_TRUE(help->isVisible());
+        const QRect frame = help->frameGeometry();
+        ASSERT_LT(frame.width(), area.width() - 50);
+        ASSERT_LT(frame.height(), area.height() - 60);
+        EXPECT_TRUE(area.contains(frame));
+        const QPoint expected = c.onScreen ? w.frameGeometry().center() : area.center();
+        EXPECT_LE((frame.center() - expected).manhattanLength(), 2)
+            << frame.center().x() << "," << frame.center().y() << " for " << expected.x() << ","
+            << expected.y();
+        EXPECT_EQ(help->windowIcon().pixmap(32).toImage(), w.windowIcon().pixmap(32).toImage());
+        // Closed and opened again, framed by now: the same place.
+        help->close();
+        w.openHelpFile(HelpBook::English);
+        EXPECT_EQ(help->frameGeometry().topLeft(), frame.topLeft())
+            << help->frameGeometry().x() << "," << help->frameGeometry().y() << " first "
+            << frame.x() << "," << frame.y();
+    }
 }
 
 TEST(Help, LinksBackAndContentsNavigateTheTopics) {

@@ -6,7 +6,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 
@@ -47,6 +50,9 @@ struct Program {
     static void activate(QWidget* window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        // A window counts as active while its owner has the focus: wait
+        // until the keyboard goes to the window itself.
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     }
     // A key pressed where the keyboard focus is in `window`.
     static void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {}) {
@@ -135,6 +141,75 @@ TEST(WindowKeys, EachSecondaryWindowClosesOnEscapeAndTakesEnterAsItsDefault) {
                   c.then == Then::ClosedDismissed ? candidate : std::string());
         EXPECT_EQ(p.main().browser().selectedRow(), c.then == Then::ClosedShown ? 6 : 0);
     }
+}
+
+// The control that has the keyboard focus, by name: the tab bar by its tab
+// control, a radio button by its group and item.
+std::string Focused() {
+    QWidget* f = QApplication::focusWidget();
+    if (f == nullptr) {
+        return "(nothing)";
+    }
+    QString name = f->objectName();
+    if (qobject_cast<QTabBar*>(f) != nullptr) {
+        name = f->parentWidget()->objectName() + QStringLiteral(" tabs");
+    } else if (auto* item = qobject_cast<QRadioButton*>(f)) {
+        name = item->parentWidget()->objectName() + QLatin1Char(' ') + item->text();
+    }
+    return name.toStdString();
+}
+
+// Tab goes through every control of the style dialog, top to bottom and then
+// to the buttons along the bottom, on either tab; Shift+Tab goes back. Into
+// the alignment group, Tab goes to the selected item.
+TEST(WindowKeys, TabReachesEveryControlOfTheStyleDialogInOrder) {
+    Program p;
+    p.main().ChangeSongsFont1Click();
+    TStyleChangeWin* w = p.secondary().StyleChangeWin;
+    Control<RadioGroup>(w, "RadioGroup1")->setItemIndex(1);
+    Program::activate(w);
+    const std::vector<std::string> general = {
+        "PageControl1 tabs", "SpeedButton3", "SpeedButton4",       "SpeedButton5",
+        "SpeedButton6",      "SpinEdit1",    "RadioGroup1 Center", "CheckBox2",
+        "CheckBox1",         "RichEdit1",    "SpeedButton1",       "SpeedButton2",
+    };
+    const std::vector<std::string> language = {"PageControl1 tabs", "SpeedButton7", "SpeedButton1",
+                                               "SpeedButton2"};
+    // The dialog opens with the keyboard on its tabs.
+    ASSERT_EQ(Focused(), general.front());
+    const auto round = [w](const std::vector<std::string>& order) {
+        for (std::size_t i = 1; i <= order.size(); ++i) {
+            Program::press(w, Qt::Key_Tab);
+            EXPECT_EQ(Focused(), order[i % order.size()]) << "Tab " << i;
+        }
+        for (std::size_t i = order.size(); i-- > 0;) {
+            Program::press(w, Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(Focused(), order[i]) << "Shift+Tab back to " << i;
+        }
+    };
+    round(general);
+    // The arrow keys move between the alignment items and select them; Tab
+    // comes back to the one selected.
+    for (int i = 0; i < 6; ++i) {
+        Program::press(w, Qt::Key_Tab);
+    }
+    ASSERT_EQ(Focused(), "RadioGroup1 Center");
+    Program::press(w, Qt::Key_Down);
+    EXPECT_EQ(Focused(), "RadioGroup1 Right");
+    EXPECT_EQ(w->editTextAlign(), 2);
+    Program::press(w, Qt::Key_Tab);
+    EXPECT_EQ(Focused(), "CheckBox2");
+    Program::press(w, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), "RadioGroup1 Right");
+    for (int i = 0; i < 6; ++i) {
+        Program::press(w, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    ASSERT_EQ(Focused(), general.front());
+    // The arrow keys on the tabs bring the other tab.
+    Program::press(w, Qt::Key_Right);
+    EXPECT_EQ(Control<QTabWidget>(w, "PageControl1")->currentIndex(), 1);
+    round(language);
+    EXPECT_TRUE(w->isVisible());
 }
 
 // The bookmark manager's picture buttons take no focus: Insert adds the song

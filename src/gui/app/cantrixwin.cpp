@@ -654,7 +654,17 @@ void TCantrixWin::openHelpFile(HelpBook book, QWidget* owner) {
         // otherwise centred on the screen.
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            const QSize size = helpWin_->frameGeometry().size();
+            QSize size = helpWin_->frameGeometry().size();
+            if (size == helpWin_->size()) {
+                // Not framed yet (its first showing): the window manager
+                // frames it as it framed this window, and places it by its
+                // frame.
+                const QRect outer = frameGeometry();
+                const QRect inner = geometry();
+                size =
+                    size.grownBy({inner.left() - outer.left(), inner.top() - outer.top(),
+                                  outer.right() - inner.right(), outer.bottom() - inner.bottom()});
+            }
             QPoint at = CentredTopLeft(area, size);
             if (isVisible() && !isMinimized() && area.intersects(frameGeometry())) {
                 // Over this window, kept on the screen where it fits.
