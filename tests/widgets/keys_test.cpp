@@ -23,7 +23,7 @@
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
 #include "gui/widgets/radiogroup.h"
-#include "pulseserver.h"
+#include "programfixture.h"
 #include "testsupport.h"
 
 namespace cantrix {
@@ -31,49 +31,7 @@ namespace {
 
 using test::Control;
 
-// The whole program on a directory of its own, its main window shown and
-// active, with no sound device.
-struct Program {
-    test::NoSoundDevice noSound;
-    test::ProgramDir dir;
-    std::unique_ptr<ProgramWindows> windows;
-
-    Program() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-        windows = std::make_unique<ProgramWindows>(dir.path());
-        main().show();
-        activate(&main());
-    }
-    TCantrixWin& main() { return windows->main(); }
-    const SecondaryWindows& secondary() { return windows->secondary(); }
-
-    static void activate(QWidget* window) {
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        // A window counts as active while its owner has the focus: wait
-        // until the keyboard goes to the window itself.
-        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-    }
-    // A key pressed where the keyboard focus is in `window`.
-    static void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {}) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr || target->window() != window) {
-            target = window;
-        }
-        if (key >= Qt::Key_Back && key <= Qt::Key_LaunchF) {
-            // The media keys, which QTest cannot type: a key event sent as
-            // the application sends one, shortcuts first.
-            QKeyEvent down(QEvent::KeyPress, key, modifiers);
-            QApplication::sendEvent(target, &down);
-            QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-            QApplication::sendEvent(target, &up);
-            return;
-        }
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-    }
-    // The candidate entry of the song in name-order row `row`.
-    std::string entry(int row) { return main().browser().entryText(row); }
-};
+using Program = test::RunningProgram;
 
 // What a key does in each secondary window: Escape closes every one (as its
 // close or cancel button), Enter presses the default button of those that
@@ -102,28 +60,8 @@ TEST(WindowKeys, EachSecondaryWindowClosesOnEscapeAndTakesEnterAsItsDefault) {
         SCOPED_TRACE(std::string(c.window) + " " + QKeySequence(c.key).toString().toStdString());
         Program p;
         const SecondaryWindows& s = p.secondary();
-        ModalWindow* w = nullptr;
         const std::string candidate = p.entry(6);
-        const std::string w_ = c.window;
-        if (w_ == "search") {
-            w = s.FindWin;
-            p.press(&p.main(), Qt::Key_Space);
-        } else if (w_ == "song info") {
-            w = s.SongInfo;
-            p.main().SongInfo1Click();
-        } else if (w_ == "bookmarks") {
-            w = s.BookmarksWin;
-            Control<QAction>(&p.main(), "Define1")->trigger();
-        } else if (w_ == "about") {
-            w = s.InfoWin;
-            p.main().About1Click();
-        } else if (w_ == "style") {
-            w = s.StyleChangeWin;
-            p.main().ChangeSongsFont1Click();
-        } else {
-            w = s.WinampHookWin;
-            s.WinampHookWin->offer({candidate});
-        }
+        ModalWindow* w = p.open(c.window);
         ASSERT_TRUE(w->isVisible());
         ASSERT_FALSE(p.main().isEnabled());
         Program::activate(w);

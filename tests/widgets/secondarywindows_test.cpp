@@ -20,7 +20,7 @@
 #include "gui/library/songbrowser.h"
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
-#include "pulseserver.h"
+#include "programfixture.h"
 #include "testsupport.h"
 
 namespace cantrix {
@@ -28,51 +28,10 @@ namespace {
 
 using test::Control;
 
-// The whole program on a directory of its own, its main window shown; a
-// message box that nothing expects is turned down.
-struct Program {
-    test::NoSoundDevice noSound;
-    test::ProgramDir dir;
-    std::unique_ptr<ProgramWindows> windows;
+// The whole program, with a message box that nothing expects turned down.
+struct Program : test::RunningProgram {
     test::ModalAnswerer unexpected;
-
-    Program() {
-        dir.write(QStringLiteral("Cantrix.dat"), test::SettingsFile());
-        windows = std::make_unique<ProgramWindows>(dir.path());
-        main().show();
-    }
-    TCantrixWin& main() { return windows->main(); }
-    const SecondaryWindows& secondary() { return windows->secondary(); }
-
-    // Opens a secondary window as its command does; returns it.
-    ModalWindow* open(const std::string& which) {
-        const SecondaryWindows& s = secondary();
-        if (which == "search") {
-            main().Search1Click();
-            return s.FindWin;
-        }
-        if (which == "song info") {
-            main().SongInfo1Click();
-            return s.SongInfo;
-        }
-        if (which == "bookmarks") {
-            Control<QAction>(&main(), "Define1")->trigger();
-            return s.BookmarksWin;
-        }
-        if (which == "about") {
-            main().About1Click();
-            return s.InfoWin;
-        }
-        if (which == "style") {
-            main().ChangeSongsFont1Click();
-            return s.StyleChangeWin;
-        }
-        s.WinampHookWin->offer({main().browser().entryText(6)});
-        return s.WinampHookWin;
-    }
 };
-
-const char* const kSecondary[] = {"search", "song info", "bookmarks", "about", "style", "follower"};
 
 // The main window's close box, or the window manager's close request: a
 // spontaneous close event on the native window, as the platform delivers it
@@ -88,7 +47,7 @@ void RequestClose(QWidget* window) {
 // close: the request is ignored and the open window comes forward. Once that
 // window is closed, the main window's close box ends the program.
 TEST(SecondaryWindows, TheDisabledMainWindowsCloseBoxIsIgnoredWhileOneIsOpen) {
-    for (const char* which : kSecondary) {
+    for (const char* which : test::kSecondaryWindows) {
         SCOPED_TRACE(which);
         Program p;
         QSignalSpy closed(&p.main(), &TCantrixWin::closed);
@@ -116,7 +75,7 @@ TEST(SecondaryWindows, EachCarriesTheProgramsIcon) {
     Program p;
     const QImage icon = p.main().windowIcon().pixmap(32).toImage();
     ASSERT_FALSE(icon.isNull());
-    for (const char* which : kSecondary) {
+    for (const char* which : test::kSecondaryWindows) {
         SCOPED_TRACE(which);
         ModalWindow* w = p.open(which);
         EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), icon);
