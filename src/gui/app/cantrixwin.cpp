@@ -34,6 +34,7 @@
 #include "gui/shell/infowin.h"
 #include "gui/widgets/densepictures.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/modalwindow.h"
 #include "platform/bitmaps.h"
 #include "platform/desktoplinks.h"
 #include "platform/jpeg.h"
@@ -655,15 +656,11 @@ void TCantrixWin::openHelpFile(HelpBook book, QWidget* owner) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             QSize size = helpWin_->frameGeometry().size();
-            if (size == helpWin_->size()) {
+            if (WindowFrameOf(*helpWin_).isNull()) {
                 // Not framed yet (its first showing): the window manager
                 // frames it as it framed this window, and places it by its
                 // frame.
-                const QRect outer = frameGeometry();
-                const QRect inner = geometry();
-                size =
-                    size.grownBy({inner.left() - outer.left(), inner.top() - outer.top(),
-                                  outer.right() - inner.right(), outer.bottom() - inner.bottom()});
+                size = size.grownBy(WindowFrameOf(*this));
             }
             QPoint at = CentredTopLeft(area, size);
             if (isVisible() && !isMinimized() && area.intersects(frameGeometry())) {

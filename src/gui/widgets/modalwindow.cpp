@@ -83,29 +83,23 @@ void ModalWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-namespace {
-
-// The frame around a window's client area; none while the window manager
-// has not framed it yet.
-QMargins FrameOf(const QWidget* w) {
-    const QRect frame = w->frameGeometry();
-    const QRect client = w->geometry();
+QMargins WindowFrameOf(const QWidget& w) {
+    const QRect frame = w.frameGeometry();
+    const QRect client = w.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(),
             frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
-
-}  // namespace
 
 void ModalWindow::placeCentred(const QRect& area) {
     // The frame is known once the window has been shown; before that, the
     // main window's frame stands in for it (the window manager frames both
     // alike). Qt places a framed window by its frame and an unframed one by
     // its client area, so the window opens in the same place every time.
-    const QMargins own = FrameOf(this);
+    const QMargins own = WindowFrameOf(*this);
     const bool framed = !own.isNull();
     QMargins frame = own;
     if (!framed && owner_ != nullptr && owner_->isVisible()) {
-        frame = FrameOf(owner_);
+        frame = WindowFrameOf(*owner_);
     }
     // Borders taken as even on every side: the main window's lower border
     // (a sizeable frame) may be thicker than this window's.

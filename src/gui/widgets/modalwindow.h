@@ -6,6 +6,10 @@
 
 namespace cantrix {
 
+// The frame the window manager put around a window's client area; none while
+// it has not framed the window yet.
+QMargins WindowFrameOf(const QWidget& window);
+
 // A secondary window that acts modally without a modal loop: opening it
 // disables the owner (the main window) and shows it modeless; closing it, by
 // any means, enables the owner again and hides it. It has no parent widget,
