@@ -22,7 +22,12 @@ class PulseSession:
         self.dir = tempfile.mkdtemp(prefix="cantrix-pulse-")
         self.socket = os.path.join(self.dir, "native")
         self.server_address = "unix:" + self.socket
+        # Without shared memory: Debian 12's PulseAudio now and then aborts on
+        # a memfd block of a client that has gone (its issue 824, "Cannot send
+        # block reference with non-registered memfd ID"), and every later
+        # connection is refused. Over the socket the audio is the same.
         args = ["pulseaudio", "--daemonize=no", "-n", "--use-pid-file=false",
+                "--disable-shm=yes",
                 "--exit-idle-time=-1", "--load=module-null-sink sink_name=null",
                 "--load=module-native-protocol-unix socket=" + self.socket]
         if os.getuid() == 0:

@@ -105,17 +105,9 @@ TEST(FluidPlayer, MakesSoundThroughTheServerAndSilenceWhenPausedOrStopped) {
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(OutputOpens(player));
     EXPECT_EQ(player.outputsOpened(), 2);
-    // The test's server now and then refuses this second connection (ALSA:
-    // "Unable to connect: Connection refused", and PulseAudio's own driver
-    // likewise), and the player falls back to its silent file driver. A
-    // user would press Stop and Play again; so does the test.
-    for (int attempt = 0; attempt < 3 && player.driverName() == "file"; ++attempt) {
-        player.Stop();
-        ASSERT_TRUE(player.Play());
-        ASSERT_TRUE(OutputOpens(player));
-    }
-    EXPECT_NE(player.driverName(), "file");
+    EXPECT_EQ(player.driverName(), "alsa");
     EXPECT_GT(pulse.recordRms(1000), 0.001) << "played again";
+    EXPECT_TRUE(pulse.running()) << pulse.log().toStdString();
     EXPECT_GE(player.Position(), stoppedAt);
     player.Stop();
     player.Close();

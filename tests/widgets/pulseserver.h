@@ -60,6 +60,11 @@ public:
         QStringList args = {QStringLiteral("--daemonize=no"),
                             QStringLiteral("-n"),
                             QStringLiteral("--use-pid-file=false"),
+                            // Without shared memory: Debian 12's PulseAudio
+                            // now and then aborts on a memfd block of a client
+                            // that has gone (its issue 824), and refuses every
+                            // later connection. The audio is the same.
+                            QStringLiteral("--disable-shm=yes"),
                             QStringLiteral("--exit-idle-time=-1"),
                             QStringLiteral("--load=module-null-sink sink_name=null"),
                             QStringLiteral("--load=module-native-protocol-unix socket=") + socket};
@@ -67,7 +72,7 @@ public:
             args.prepend(QStringLiteral("--system=false"));
         }
         server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(logFile());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir_.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
@@ -117,6 +122,16 @@ public:
         }
     }
     bool ready() const { return ready_; }
+
+    // The server's own messages, for a test that fails on it.
+    QString logFile() const { return dir_.path() + QStringLiteral("/server.log"); }
+    // Whether the server still runs: a refused connection is either the
+    // client's fault or a server that has ended.
+    bool running() const { return server_.state() == QProcess::Running; }
+    QByteArray log() const {
+        QFile f(logFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     // Runs a client of this server; its output, or nothing when it failed.
     std::optional<QByteArray> run(const QStringList& command) {
