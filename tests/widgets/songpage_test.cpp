@@ -328,6 +328,10 @@ TEST(SongList, ChangeOpensOnTheListsFontAndOkAloneKeepsIt) {
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+
+#include "gui/widgets/pagedocument.h"
+#include "platform/qtfont.h"
 
 namespace cantrix {
 namespace {
@@ -379,12 +383,19 @@ TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
     cyr.charset = kRussianCharset;
     const std::vector<std::string> song = {"  Title",      "Words", "Album: X",
                                            "one \xD0\xD3", "",      "three \x92"};
+    std::vector<std::string> longPage;
+    for (int i = 0; i < 70; ++i) {
+        longPage.insert(longPage.end(), song.begin(), song.end());
+    }
     struct Case {
         const char* name;
         std::vector<std::string> lines;
         std::vector<PageFontRange> ranges;
     };
     const std::vector<Case> cases = {
+        {"long enough to be drawn off the GUI thread",
+         longPage,
+         {{0, 7, a}, {2000, 1500, cyr}, {3990, 50, b}}},
         {"song ranges", song, {{0, 7, a}, {8, 7, b}, {14, 10, cyr}, {25, 19, a}}},
         {"no ranges", song, {}},
         {"inside one line, overlapping", song, {{2, 3, a}, {3, 4, b}, {1, 1, cyr}}},
@@ -402,8 +413,47 @@ TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
     }
 }
 
+// A long page is drawn off the GUI thread while the thread goes on with its
+// events. A page shown meanwhile is the one that stays; a zoom changed
+// meanwhile is the one the long page is drawn at.
+TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
+    const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    const SongPage longPage(lines, {}, 0, base);
+    const SongPage shortPage({"one", "two"}, {}, 0, base);
+    const auto drawnPixels = [](const PageView& view) {
+        return QFontInfo(QTextCursor(view.document()->lastBlock()).charFormat().font())
+            .pixelSize();
+    };
+
+    PageView view;
+    view.setBaseFont(base);
+    bool shortShown = false;
+    QTimer::singleShot(0, &view, [&] { shortShown = view.showPage(shortPage); });
+    EXPECT_FALSE(view.showPage(longPage));
+    EXPECT_TRUE(shortShown);
+    EXPECT_EQ(view.lineCount(), 2);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("one\ntwo"));
+
+    PageView atDoubleSize;
+    atDoubleSize.setBaseFont(base);
+    atDoubleSize.setZoom(200);
+    atDoubleSize.showPage(longPage);
+    QTimer::singleShot(0, &view, [&] { view.setZoom(200); });
+    EXPECT_TRUE(view.showPage(longPage));
+    EXPECT_EQ(view.lineCount(), 20000);
+    EXPECT_EQ(view.document()->lastBlock().text(), QStringLiteral("line 19999"));
+    EXPECT_EQ(drawnPixels(view), drawnPixels(atDoubleSize));
+    EXPECT_GT(drawnPixels(view), 1.5 * QFontInfo(ToQFont(base)).pixelSize());
+}
+
 // The page is built in a fixed number of document edits, however many songs
-// it lists: an edit per line makes the page quadratic in its length.
+// it lists: an edit per line makes the page quadratic in its length. A page
+// that long is drawn off the GUI thread into a document that then takes the
+// shown one's place.
 TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
     auto editsFor = [](int songs) {
         test::Model m;
@@ -416,13 +466,18 @@ TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
         }
         rows.emplace_back("Album: NEXT");
         m.browser.setEntries(rows);
-        int edits = 0;
-        QObject::connect(page.document(), &QTextDocument::contentsChange,
-                         [&edits](int, int, int) { ++edits; });
         m.browser.ShowAlbumPage(0);
         EXPECT_EQ(page.lineCount(), songs + 2);
         EXPECT_EQ(page.line(songs + 1), "   Song " + std::to_string(songs - 1));
         EXPECT_EQ(page.attributesAt(page.textLength() - 3), text);
+        EXPECT_EQ(page.document()->blockCount(), songs + 2);
+        EXPECT_EQ(page.document()->lastBlock().text(),
+                  QString::fromStdString(page.line(songs + 1)));
+        QTextDocument document;
+        int edits = 0;
+        QObject::connect(&document, &QTextDocument::contentsChange,
+                         [&edits](int, int, int) { ++edits; });
+        FillPageDocument(document, m.browser.page(), page.palette());
         return edits;
     };
     EXPECT_EQ(editsFor(3000), editsFor(3));

@@ -23,8 +23,10 @@ void ConnectSongList(SongBrowser& browser, SongListView& list) {
 void ConnectPageView(SongBrowser& browser, PageView& view) {
     QObject::connect(&browser, &SongBrowser::pageChanged, &view, [&browser, &view] {
         view.hideView();
-        view.showPage(browser.page());
-        view.select(0, 0);
+        // A page shown while this one was drawn has its own selection.
+        if (view.showPage(browser.page())) {
+            view.select(0, 0);
+        }
         view.showView();
     });
     QObject::connect(&browser, &SongBrowser::pageSelectionChanged, &view,

@@ -11,10 +11,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "gui/widgets/offthread.h"
 #include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
 #include "platform/qtfont.h"
@@ -33,6 +35,8 @@ const QColor kCurrentMatchColour(255, 150, 40);
 // it, so that a line whose top lies exactly at the view's top counts, not
 // the one ending there.
 const QPoint kTopOfView(0, 1);
+// Pages of this many lines or more are drawn off the GUI thread.
+constexpr std::size_t kLinesDrawnAside = 400;
 
 }  // namespace
 
@@ -98,6 +102,7 @@ void PageView::showView() {
 }
 
 void PageView::clearPage() {
+    ++pagesAsked_;
     document()->clear();
     lines_.clear();
     pageStart_.clear();
@@ -159,7 +164,47 @@ void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFon
     showPage(SongPage(std::move(lines), ranges, align_, base_));
 }
 
-void PageView::showPage(const SongPage& page) {
+std::unique_ptr<QTextDocument> PageView::drawAside(const SongPage& page, int zoom) const {
+    // The new document starts as the view's own: its font, options and margin.
+    const QTextDocument& now = *document();
+    const QFont font = now.defaultFont();
+    const QTextOption option = now.defaultTextOption();
+    const qreal margin = now.documentMargin();
+    const QPalette colours = palette();
+    QThread* const guiThread = thread();
+    std::unique_ptr<QTextDocument> drawn;
+    // The worker draws from a copy: the page it was given may change while
+    // the GUI thread goes on meanwhile.
+    RunOffGuiThread(
+        [&drawn, page = SongPage(page), zoom, &font, &option, margin, &colours, guiThread] {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->setUndoRedoEnabled(false);
+            doc->setDefaultFont(font);
+            doc->setDefaultTextOption(option);
+            doc->setDocumentMargin(margin);
+            FillPageDocument(*doc, page, colours, zoom);
+            doc->moveToThread(guiThread);
+            drawn = std::move(doc);
+        });
+    return drawn;
+}
+
+bool PageView::showPage(const SongPage& page) {
+    const unsigned asked = ++pagesAsked_;
+    // A long page is drawn into a document of its own off the GUI thread,
+    // which goes on painting the page shown until then, and takes that
+    // page's place in one step.
+    std::unique_ptr<QTextDocument> drawn;
+    const int zoom = zoom_;
+    if (page.lines().size() >= kLinesDrawnAside) {
+        drawn = drawAside(page, zoom);
+        if (asked != pagesAsked_) {
+            return false;  // another page was shown meanwhile
+        }
+        if (zoom != zoom_) {
+            drawn.reset();  // drawn at a zoom that has changed since
+        }
+    }
     ++programMoves_;
     selFromPage_ = selToPage_ = 0;
     align_ = page.align();
@@ -177,19 +222,35 @@ void PageView::showPage(const SongPage& page) {
     highlights_.clear();
     currentHighlight_ = -1;
     setExtraSelections({});
-    // With no page size the document's layout waits: the page is filled
-    // without laying out a line. Given its size back, the document is laid out
-    // from its top: what shows at once, the rest in steps between the events
-    // of the GUI thread, so that a long page does not hold the window still.
-    QTextDocument& shown = *document();
-    const QSizeF pageSize = shown.pageSize();
-    shown.setPageSize(QSizeF());
-    FillPageDocument(shown, page, palette(), zoom_);
-    shown.setPageSize(pageSize);
+    if (drawn) {
+        // The view owns the new document; the old one goes once it has been
+        // let go of, after the events in hand.
+        QTextDocument* old = document();
+        drawn->setParent(this);
+        old->setParent(nullptr);
+        setDocument(drawn.release());
+        old->deleteLater();
+        // Laid out to its end at once (a few tens of milliseconds for
+        // thousands of lines): until a document is laid out, a click or
+        // the top line maps to its end.
+        document()->documentLayout()->documentSize();
+    } else {
+        // With no page size the document's layout waits: the page is
+        // filled without laying out a line. Given its size back, the
+        // document is laid out from its top: what shows at once, the rest
+        // in steps between the events of the GUI thread, so that a long
+        // page does not hold the window still.
+        QTextDocument& shown = *document();
+        const QSizeF pageSize = shown.pageSize();
+        shown.setPageSize(QSizeF());
+        FillPageDocument(shown, page, palette(), zoom_);
+        shown.setPageSize(pageSize);
+    }
     if (n == 0) {
         setCurrentCharFormat(formatOf(base_));
     }
     --programMoves_;
+    return true;
 }
 
 std::string PageView::wholeText() const {

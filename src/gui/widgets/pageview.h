@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,10 @@ public:
     // break by break. The document is built in one edit, so it is laid out
     // once, whatever the number of lines.
     void setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges);
-    // Replaces the page with `page`, drawn in one edit (FillPageDocument).
-    void showPage(const SongPage& page);
+    // Replaces the page with `page`, drawn in one edit (FillPageDocument); a
+    // long page is drawn off the GUI thread, which meanwhile goes on with its
+    // events. False when another page was shown meanwhile, which then stays.
+    bool showPage(const SongPage& page);
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
@@ -141,6 +144,8 @@ private:
     template <typename Visit>
     void forEachLineIn(int fromPage, int toPage, Visit visit) const;
     int docEnd() const;
+    // A new document holding `page` at `zoom`, drawn off the GUI thread.
+    std::unique_ptr<QTextDocument> drawAside(const SongPage& page, int zoom) const;
 
     std::vector<std::string> lines_;
     std::vector<int> pageStart_;  // page position of each line's first character
@@ -157,6 +162,9 @@ private:
     QMenu* popup_ = nullptr;
     // The program is moving the cursor: no user selection to report.
     int programMoves_ = 0;
+    // Counts the pages asked for, to tell whether one drawn off the GUI
+    // thread is still the one to show.
+    unsigned pagesAsked_ = 0;
 
     void placeNote();
     // The page shown, kept to draw it again at another zoom.
