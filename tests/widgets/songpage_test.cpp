@@ -425,8 +425,7 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     const SongPage longPage(lines, {}, 0, base);
     const SongPage shortPage({"one", "two"}, {}, 0, base);
     const auto drawnPixels = [](const PageView& view) {
-        return QFontInfo(QTextCursor(view.document()->lastBlock()).charFormat().font())
-            .pixelSize();
+        return QFontInfo(QTextCursor(view.document()->lastBlock()).charFormat().font()).pixelSize();
     };
 
     PageView view;
