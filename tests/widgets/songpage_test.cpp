@@ -350,7 +350,8 @@ void expectSameAsSelectionBuilt(const std::vector<std::string>& lines,
         stepwise.select(r.start, r.length);
         stepwise.applyFontToSelection(r.font);
     }
-    PageView onePass;
+    PageView onePass;  // on the screen: a long page is drawn off the GUI thread
+    onePass.show();
     onePass.setBaseFont(base);
     onePass.appendLine("left over from the page before");
     onePass.setParagraphAlignment(align);
@@ -429,6 +430,7 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     };
 
     PageView view;
+    view.show();
     view.setBaseFont(base);
     bool shortShown = false;
     QTimer::singleShot(0, &view, [&] { shortShown = view.showPage(shortPage); });
@@ -457,6 +459,7 @@ TEST(PageBuild, AnAlbumPageTakesAsManyEditsForThousandsOfSongsAsForThree) {
     auto editsFor = [](int songs) {
         test::Model m;
         PageView& page = m.page;
+        page.show();
         WinFont text = font("Text Face", -11, RgbColor(0, 0, 255));
         m.store.setPageFont(3, text);
         std::vector<std::string> rows = {"Album: BIG"};

@@ -193,10 +193,12 @@ bool PageView::showPage(const SongPage& page) {
     const unsigned asked = ++pagesAsked_;
     // A long page is drawn into a document of its own off the GUI thread,
     // which goes on painting the page shown until then, and takes that
-    // page's place in one step.
+    // page's place in one step. A view not on the screen yet (the first
+    // page at start-up) has nothing to paint meanwhile: its page is drawn
+    // in place, which lays out only what shows before the first paint.
     std::unique_ptr<QTextDocument> drawn;
     const int zoom = zoom_;
-    if (page.lines().size() >= kLinesDrawnAside) {
+    if (page.lines().size() >= kLinesDrawnAside && isVisible()) {
         drawn = drawAside(page, zoom);
         if (asked != pagesAsked_) {
             return false;  // another page was shown meanwhile
