@@ -26,6 +26,16 @@ SOUND = 0.001
 SILENCE = 0.0002
 
 
+def check_sound(pulse, heard, when):
+    """Checks that the melody is heard (or silent) over a second, once the
+    voices have had time to start (or to fade): awaited, at most 5 s."""
+    def wanted(level):
+        return level > SOUND if heard else 0 <= level < SILENCE
+    wait_for(lambda: wanted(pulse.measure(0.25)), 5)
+    level = pulse.measure(1.0)
+    check(wanted(level), f"{'heard' if heard else 'silent'} {when} (RMS {level})")
+
+
 def click(xs, window, x, y):
     xs.run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
@@ -55,21 +65,12 @@ def melody_strip(xs, pulse, program_dir, out_dir):
         check(level > SOUND, f"the melody is heard while playing (RMS {level})")
         xs.screenshot(os.path.join(out_dir, "melody-playing.png"))
 
-        click(xs, main, *pause)
-        time.sleep(0.6)
-        level = pulse.measure(1.0)
-        check(0 <= level < SILENCE, f"silent after Pause (RMS {level})")
-        xs.screenshot(os.path.join(out_dir, "melody-paused.png"))
-
-        click(xs, main, *pause)
-        time.sleep(0.3)
-        level = pulse.measure(1.0)
-        check(level > SOUND, f"heard again after Resume (RMS {level})")
-
-        click(xs, main, *stop)
-        time.sleep(0.6)
-        level = pulse.measure(1.0)
-        check(0 <= level < SILENCE, f"silent after Stop (RMS {level})")
+        for button, name, heard in ((pause, "Pause", False), (pause, "Resume", True),
+                                    (stop, "Stop", False)):
+            click(xs, main, *button)
+            check_sound(pulse, heard, f"after {name}")
+            if name == "Pause":
+                xs.screenshot(os.path.join(out_dir, "melody-paused.png"))
 
         # The volume thumb (20 pixels wide, on the track at x 287, 14 pixels
         # above the bottom edge at its centre) stands at 100 %: its left edge
@@ -169,12 +170,8 @@ def desktop_controls(xs, pulse, program_dir, out_dir):
                 playerctl(env, command)
                 check(wait_for(lambda: playerctl(env, "status") == status, 10),
                       f"playerctl {command} makes it {status}")
-                time.sleep(0.3 if heard else 0.6)
-                level = pulse.measure(1.0)
-                if heard:
-                    check(level > SOUND, f"heard after playerctl {command} (RMS {level})")
-                else:
-                    check(0 <= level < SILENCE, f"silent after playerctl {command} (RMS {level})")
+                check_sound(pulse, heard, f"after playerctl {command}")
+                if not heard:
                     xs.screenshot(os.path.join(out_dir, f"mpris-{status.lower()}.png"))
             check(close(xs, proc, main) == 0, "the program ends")
         finally:
