@@ -51,6 +51,26 @@ QFont withPixels(QFont font, qreal pixels) {
     return font;
 }
 
+// How reading a book's input went: the records' read result, and the
+// reader's error number when it failed.
+struct BookInput {
+    ReadResult read;
+    int error;
+};
+
+// Reads every song record and then the book's plan from the database; set,
+// `cancel` ends the reading early, and the plan is not made.
+BookInput ReadBookInput(const SongbookSource& source, const std::atomic<bool>& cancel,
+                        SongRecords& records, SongbookPlan& plan) {
+    LineReader in = OpenTextsFile(source.textsPath);
+    in.stopWhen(cancel);
+    const ReadResult read = records.read(in);
+    if (read == ReadResult::Ok && !cancel.load()) {
+        plan = MakeSongbookPlan(source, &cancel);
+    }
+    return {read, in.error()};
+}
+
 // The book's pages drawn on one device.
 class BookDrawer {
 public:
@@ -248,26 +268,17 @@ void BookDrawer::drawHeadingPage(QPainter& painter, const BookSection& section) 
 
 SongbookResult BookDrawer::run() {
     SongbookResult result;
-    {
-        LineReader in = OpenTextsFile(source_.textsPath);
-        in.stopWhen(progress_.cancel);
-        const ReadResult r = records_.read(in);
-        if (cancelled()) {
-            result.outcome = SongbookOutcome::Cancelled;
-            return result;
-        }
-        if (r != ReadResult::Ok) {
-            result.error =
-                r == ReadResult::LineTooLong
-                    ? QString::fromStdString(LineTooLongMessage(source_.textsPath, kTextsLineCap))
-                    : QStringLiteral("The lyrics database cannot be read: ") +
-                          QString::fromLocal8Bit(std::strerror(in.error()));
-            return result;
-        }
-    }
-    plan_ = MakeSongbookPlan(source_, &progress_.cancel);
+    const BookInput input = ReadBookInput(source_, progress_.cancel, records_, plan_);
     if (cancelled()) {
         result.outcome = SongbookOutcome::Cancelled;
+        return result;
+    }
+    if (input.read != ReadResult::Ok) {
+        result.error =
+            input.read == ReadResult::LineTooLong
+                ? QString::fromStdString(LineTooLongMessage(source_.textsPath, kTextsLineCap))
+                : QStringLiteral("The lyrics database cannot be read: ") +
+                      QString::fromLocal8Bit(std::strerror(input.error));
         return result;
     }
     const std::vector<BookItem> items = BookItems(plan_);
@@ -502,22 +513,14 @@ SongbookResult WriteSongbookHtml(const SongbookSource& source, const QString& fo
                                  SongbookProgress& progress) {
     SongbookResult result;
     SongRecords records;
-    {
-        LineReader in = OpenTextsFile(source.textsPath);
-        in.stopWhen(progress.cancel);
-        const ReadResult r = records.read(in);
-        if (progress.cancel.load()) {
-            result.outcome = SongbookOutcome::Cancelled;
-            return result;
-        }
-        if (r != ReadResult::Ok) {
-            result.error = QStringLiteral("The lyrics database cannot be read.");
-            return result;
-        }
-    }
-    const SongbookPlan plan = MakeSongbookPlan(source, &progress.cancel);
+    SongbookPlan plan;
+    const BookInput input = ReadBookInput(source, progress.cancel, records, plan);
     if (progress.cancel.load()) {
         result.outcome = SongbookOutcome::Cancelled;
+        return result;
+    }
+    if (input.read != ReadResult::Ok) {
+        result.error = QStringLiteral("The lyrics database cannot be read.");
         return result;
     }
     const std::vector<BookItem> items = BookItems(plan);
