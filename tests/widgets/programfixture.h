@@ -23,9 +23,14 @@
 
 namespace cantrix::test {
 
-// The secondary windows by the names `RunningProgram::open` takes.
-inline constexpr const char* kSecondaryWindows[] = {"search", "song info", "bookmarks",
-                                                    "about",  "style",     "follower"};
+struct RunningProgram;
+
+// A secondary window by name, and how its command opens it; the follower
+// window offers the song in row 6. `open` returns the window.
+struct SecondaryWindow {
+    const char* name;
+    ModalWindow* (*open)(RunningProgram& p);
+};
 
 // The whole program on a directory of its own, its main window shown and
 // active, with no sound device.
@@ -70,33 +75,52 @@ struct RunningProgram {
     // The candidate entry of the song in name-order row `row`.
     std::string entry(int row) { return main().browser().entryText(row); }
 
-    // Opens a secondary window (one of kSecondaryWindows) as its command
-    // does; the follower window offers the song in row 6. Returns it.
-    ModalWindow* open(std::string_view which) {
-        const SecondaryWindows& s = secondary();
-        if (which == "search") {
-            main().Search1Click();
-            return s.FindWin;
-        }
-        if (which == "song info") {
-            main().SongInfo1Click();
-            return s.SongInfo;
-        }
-        if (which == "bookmarks") {
-            Control<QAction>(&main(), "Define1")->trigger();
-            return s.BookmarksWin;
-        }
-        if (which == "about") {
-            main().About1Click();
-            return s.InfoWin;
-        }
-        if (which == "style") {
-            main().ChangeSongsFont1Click();
-            return s.StyleChangeWin;
-        }
-        s.WinampHookWin->offer({entry(6)});
-        return s.WinampHookWin;
-    }
+    // Opens the secondary window named `which` (one of kSecondaryWindows)
+    // as its command does, and returns it.
+    ModalWindow* open(std::string_view which);
 };
+
+inline constexpr SecondaryWindow kSecondaryWindows[] = {
+    {"search",
+     [](RunningProgram& p) -> ModalWindow* {
+         p.main().Search1Click();
+         return p.secondary().FindWin;
+     }},
+    {"song info",
+     [](RunningProgram& p) -> ModalWindow* {
+         p.main().SongInfo1Click();
+         return p.secondary().SongInfo;
+     }},
+    {"bookmarks",
+     [](RunningProgram& p) -> ModalWindow* {
+         Control<QAction>(&p.main(), "Define1")->trigger();
+         return p.secondary().BookmarksWin;
+     }},
+    {"about",
+     [](RunningProgram& p) -> ModalWindow* {
+         p.main().About1Click();
+         return p.secondary().InfoWin;
+     }},
+    {"style",
+     [](RunningProgram& p) -> ModalWindow* {
+         p.main().ChangeSongsFont1Click();
+         return p.secondary().StyleChangeWin;
+     }},
+    {"follower",
+     [](RunningProgram& p) -> ModalWindow* {
+         p.secondary().WinampHookWin->offer({p.entry(6)});
+         return p.secondary().WinampHookWin;
+     }},
+};
+
+inline ModalWindow* RunningProgram::open(std::string_view which) {
+    for (const SecondaryWindow& window : kSecondaryWindows) {
+        if (which == window.name) {
+            return window.open(*this);
+        }
+    }
+    ADD_FAILURE() << "no secondary window named " << which;
+    return nullptr;
+}
 
 }  // namespace cantrix::test

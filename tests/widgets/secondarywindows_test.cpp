@@ -47,11 +47,11 @@ void RequestClose(QWidget* window) {
 // close: the request is ignored and the open window comes forward. Once that
 // window is closed, the main window's close box ends the program.
 TEST(SecondaryWindows, TheDisabledMainWindowsCloseBoxIsIgnoredWhileOneIsOpen) {
-    for (const char* which : test::kSecondaryWindows) {
-        SCOPED_TRACE(which);
+    for (const test::SecondaryWindow& window : test::kSecondaryWindows) {
+        SCOPED_TRACE(window.name);
         Program p;
         QSignalSpy closed(&p.main(), &TCantrixWin::closed);
-        ModalWindow* w = p.open(which);
+        ModalWindow* w = window.open(p);
         ASSERT_TRUE(w->isVisible());
         ASSERT_FALSE(p.main().isEnabled());
         RequestClose(&p.main());
@@ -75,9 +75,9 @@ TEST(SecondaryWindows, EachCarriesTheProgramsIcon) {
     Program p;
     const QImage icon = p.main().windowIcon().pixmap(32).toImage();
     ASSERT_FALSE(icon.isNull());
-    for (const char* which : test::kSecondaryWindows) {
-        SCOPED_TRACE(which);
-        ModalWindow* w = p.open(which);
+    for (const test::SecondaryWindow& window : test::kSecondaryWindows) {
+        SCOPED_TRACE(window.name);
+        ModalWindow* w = window.open(p);
         EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), icon);
         ASSERT_NE(w->windowHandle(), nullptr);
         EXPECT_EQ(w->windowHandle()->icon().pixmap(32).toImage(), icon);
