@@ -451,6 +451,36 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     EXPECT_GT(drawnPixels(view), 1.5 * QFontInfo(ToQFont(base)).pixelSize());
 }
 
+// A long page drawn in place (the first page at start-up, before the window
+// shows) lays out what shows first and the rest in steps between events:
+// laying out all of it at once held the start-up for tens of milliseconds.
+TEST(PageBuild, ALongPageFilledInPlaceIsLaidOutInSteps) {
+    constexpr int kLines = 5000;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    PageView view;
+    view.resize(400, 300);
+    const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
+    view.setBaseFont(base);
+    ASSERT_TRUE(view.showPage(SongPage(lines, {}, 0, base)));
+    const int lineHeight = QFontMetrics(ToQFont(base)).height();
+    // Not laid out to its end yet: the scroll bar does not reach it.
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_LT(bar->maximum(), kLines * lineHeight / 2);
+    // What shows is there at once: the top of the page, where the browser
+    // puts the cursor.
+    view.show();
+    view.select(0, 0);
+    EXPECT_EQ(view.topPosition(), 0);
+    EXPECT_NEAR(view.cursorForPosition(QPoint(0, 100)).blockNumber(), 100 / lineHeight, 1);
+    // Then the rest, without being asked.
+    QTRY_VERIFY(bar->maximum() > (kLines - 30) * lineHeight);
+    EXPECT_EQ(view.document()->blockCount(), kLines);
+    EXPECT_EQ(view.topPosition(), 0);
+}
+
 // The page is built in a fixed number of document edits, however many songs
 // it lists: an edit per line makes the page quadratic in its length. A page
 // that long is drawn off the GUI thread into a document that then takes the

@@ -237,14 +237,15 @@ bool PageView::showPage(const SongPage& page) {
         // the top line maps to its end.
         document()->documentLayout()->documentSize();
     } else {
-        // With no page size the document's layout waits: the page is
-        // filled without laying out a line. Given its size back, the
-        // document is laid out from its top: what shows at once, the rest
-        // in steps between the events of the GUI thread, so that a long
-        // page does not hold the window still.
+        // With a page size of nothing (0 by 0; an invalid size would still
+        // be laid out) the document's layout waits: the page is filled
+        // without laying out a line. Given its size back, the document is
+        // laid out from its top: what shows at once, the rest in steps
+        // between the events of the GUI thread, so that a long page does
+        // not hold the window still.
         QTextDocument& shown = *document();
         const QSizeF pageSize = shown.pageSize();
-        shown.setPageSize(QSizeF());
+        shown.setPageSize(QSizeF(0, 0));
         FillPageDocument(shown, page, palette(), zoom_);
         shown.setPageSize(pageSize);
     }
