@@ -1,5 +1,9 @@
 #include "core/shell/programlayout.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -98,6 +102,31 @@ ProgramPaths FindProgramPaths(std::string_view exeDir, std::string_view dataFrom
         }
     }
     return paths;
+}
+
+std::string ExecutableDir() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || exe.empty()) {
+        return {};
+    }
+    return normalDir(exe.parent_path());
+}
+
+std::string UserConfigHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == '\0') {
+        return {};
+    }
+    return (std::filesystem::path(home) / ".config").generic_string();
 }
 
 }  // namespace cantrix

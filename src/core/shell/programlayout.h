@@ -61,4 +61,13 @@ ProgramPaths DecideProgramPaths(std::string_view exeDir, std::string_view dataFr
 ProgramPaths FindProgramPaths(std::string_view exeDir, std::string_view dataFromExe,
                               std::string_view configHome);
 
+// The folder of the running executable (symbolic links resolved), ending
+// with '/'; empty when the system does not tell.
+std::string ExecutableDir();
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it names an
+// absolute path, else ".config" in the home folder; empty with no home
+// folder known.
+std::string UserConfigHome();
+
 }  // namespace cantrix

@@ -1,0 +1,89 @@
+#include "core/library/textsprefetch.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "core/library/albumgrouptable.h"
+#include "core/settings/settingsfile.h"
+
+namespace cantrix {
+
+namespace {
+
+constexpr int kNiceness = 10;
+
+}  // namespace
+
+bool TextsPrefetch::FileStamp::operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+}
+
+std::optional<TextsPrefetch::FileStamp> TextsPrefetch::stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+TextsPrefetch::TextsPrefetch(std::string textsPath, std::string settingsPath)
+    : textsPath_(std::move(textsPath)) {
+    thread_ = std::thread([this, settings = std::move(settingsPath)] { read(settings); });
+}
+
+TextsPrefetch::~TextsPrefetch() {
+    wait();
+}
+
+void TextsPrefetch::wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void TextsPrefetch::read(const std::string& settingsPath) {
+    // Behind the start-up itself, and the display server it talks to, on a
+    // busy machine: the thread's own niceness, which it keeps to its end.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kNiceness);
+    // The order the settings ask for; a missing or damaged file lists by
+    // names, as the program's defaults do.
+    const bool byAlbums = !ReadSettingsFile(settingsPath, SettingsSnapshot{}).values.sortByNames;
+    stamp_ = stampOf(textsPath_);
+    if (stamp_) {
+        LineReader in = OpenTextsFile(textsPath_);
+        titlesRead_ = ReadTitleIndex(in, titles_) == ReadResult::Ok;
+        if (titlesRead_ && byAlbums) {
+            LineReader again = OpenTextsFile(textsPath_);
+            rowsRead_ = ReadAlbumOrder(again, titles_, kAlbumGroupTable, rows_) == ReadResult::Ok;
+        }
+    }
+    done_.store(true, std::memory_order_release);
+}
+
+bool TextsPrefetch::unchanged() const {
+    return stamp_ && stampOf(textsPath_) == stamp_;
+}
+
+std::optional<TitleStore> TextsPrefetch::takeTitles() {
+    wait();
+    if (!titlesRead_ || titlesTaken_ || !unchanged()) {
+        return std::nullopt;
+    }
+    titlesTaken_ = true;
+    return std::move(titles_);
+}
+
+std::optional<AlbumRows> TextsPrefetch::takeAlbumRows() {
+    wait();
+    if (!rowsRead_ || !titlesTaken_ || !unchanged()) {
+        return std::nullopt;
+    }
+    rowsRead_ = false;
+    return std::move(rows_);
+}
+
+}  // namespace cantrix
