@@ -13,6 +13,7 @@
 #include <map>
 
 #include "core/lang/langfile.h"
+#include "core/library/textsprefetch.h"
 #include "gui/app/programwindows.h"
 #include "gui/companions/bookmarkswin.h"
 #include "gui/companions/songinfowin.h"
@@ -158,6 +159,46 @@ TEST(MainWindow, StartsInAlbumOrderOnTheSavedRow) {
             EXPECT_EQ(page->line(0), list->itemText(0)) << savedRow;
             EXPECT_EQ(page->line(1), "Songs:") << savedRow;
         }
+    }
+}
+
+// The database read ahead while the toolkit starts gives the list and the
+// page the program's own read gives, in either order; a file changed after
+// it was read ahead is read again.
+TEST(MainWindow, StartsFromTheDatabaseReadAheadAsFromItsOwnRead) {
+    const auto shown = [](TCantrixWin& w) {
+        const auto* list = Control<SongListView>(&w, "ListBox1");
+        std::vector<std::string> rows;
+        for (int row = 0; row < list->count(); ++row) {
+            rows.push_back(list->itemText(row));
+        }
+        rows.push_back("page: " + Control<PageView>(&w, "RichEdit1")->line(0));
+        return rows;
+    };
+    for (bool byNames : {true, false}) {
+        SCOPED_TRACE(byNames ? "by names" : "by albums");
+        Started p([byNames](SettingsSnapshot& s) {
+            s.sortByNames = byNames;
+            s.selectedRow = 2;
+        });
+        const std::vector<std::string> ownRead = shown(p.start());
+        p.windows.reset();
+        const auto readAhead = [&p] {
+            return std::make_shared<TextsPrefetch>(p.dir.path() + std::string(kTextsFileName),
+                                                   p.dir.path() + "Cantrix.dat");
+        };
+        p.windows = std::make_unique<ProgramWindows>(p.dir.path(), std::string(), readAhead());
+        EXPECT_EQ(shown(p.main()), ownRead);
+        ASSERT_GT(ownRead.size(), 100U);
+        p.windows.reset();
+
+        const auto prefetch = readAhead();
+        prefetch->wait();
+        p.dir.write(QStringLiteral("Texts.lrb"),
+                    "-\r\nOnly Song\r\nWords: A\r\nAlbum: 9 VOLT HEART\r\nla\r\n-\r\n");
+        p.windows = std::make_unique<ProgramWindows>(p.dir.path(), std::string(), prefetch);
+        EXPECT_EQ(Control<SongListView>(&p.main(), "ListBox1")->itemText(byNames ? 0 : 1),
+                  byNames ? "1) Only Song" : "   Only Song");
     }
 }
 

@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "core/library/textsprefetch.h"
 #include "core/settings/winfont.h"
 #include "core/shell/programlayout.h"
 #include "gui/app/comeforward.h"
@@ -25,6 +25,15 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    // Run from its own directory, the program reads and writes there;
+    // installed, it reads the shared data folder and keeps the settings in
+    // the user's configuration folder.
+    const cantrix::ProgramPaths paths = cantrix::FindProgramPaths(
+        cantrix::ExecutableDir(), CANTRIX_DATA_FROM_BIN, cantrix::UserConfigHome());
+    // The database is read while the toolkit starts, on a thread of its own.
+    auto prefetch = std::make_shared<cantrix::TextsPrefetch>(
+        paths.dataDir + std::string(cantrix::kTextsFileName),
+        paths.settingsDir + std::string(cantrix::kSettingsFile));
     // The platform (through XWayland where it answers) and the desktop's
     // whole scale factor, chosen before the application object exists.
     cantrix::DesktopSession desktop;
@@ -39,13 +48,6 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(cantrix::ToQFont(cantrix::WinFont{}));
     app.setQuitOnLastWindowClosed(false);
 
-    // Run from its own directory, the program reads and writes there;
-    // installed, it reads the shared data folder and keeps the settings in
-    // the user's configuration folder.
-    const cantrix::ProgramPaths paths = cantrix::FindProgramPaths(
-        QFile::encodeName(QApplication::applicationDirPath()).toStdString(), CANTRIX_DATA_FROM_BIN,
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .toStdString());
     // One running copy per settings file: a second start brings the first
     // forward and ends without touching the file, so that neither copy
     // writes over what the other kept.
@@ -58,7 +60,7 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
-    cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir);
+    cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir, std::move(prefetch));
     cantrix::TCantrixWin& main = windows.main();
     QObject::connect(&instance, &cantrix::SingleInstance::comeForward, &main,
                      [&main] { cantrix::BringForward(main); });

@@ -11,10 +11,14 @@
 
 namespace cantrix {
 
-ProgramWindows::ProgramWindows(const std::string& programDir, const std::string& settingsDir)
+ProgramWindows::ProgramWindows(const std::string& programDir, const std::string& settingsDir,
+                               std::shared_ptr<TextsPrefetch> prefetch)
     : main_(std::make_unique<TCantrixWin>(programDir, settingsDir)) {
     TCantrixWin* w = main_.get();
+    w->browser().usePrefetch(std::move(prefetch));
     w->load();
+    // Later loads read the file as it is then.
+    w->browser().dropPrefetch();
     // Each secondary window is given the model, not the main window's parts.
     const QStringList& messages = w->messageTexts();
     SongBrowser& browser = w->browser();

@@ -7,14 +7,18 @@
 
 namespace cantrix {
 
+class TextsPrefetch;
+
 // The program's seven windows, created in their order: the main window
 // first (its creation loads everything), then the six secondary windows,
 // which stay hidden until needed. Destroyed in the reverse order, so the main
 // window, which saves the settings, goes last.
 class ProgramWindows {
 public:
-    // `settingsDir` empty: the settings file lives in `programDir`.
-    explicit ProgramWindows(const std::string& programDir, const std::string& settingsDir = {});
+    // `settingsDir` empty: the settings file lives in `programDir`. With
+    // `prefetch`, the first load takes the database it read ahead.
+    explicit ProgramWindows(const std::string& programDir, const std::string& settingsDir = {},
+                            std::shared_ptr<TextsPrefetch> prefetch = nullptr);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;

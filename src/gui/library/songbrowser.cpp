@@ -87,7 +87,50 @@ void SongBrowser::setEntries(SongListEntries entries) {
     emit listReset();
 }
 
+void SongBrowser::setTitleIndex(TitleStore titles) {
+    titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
+    setEntries(SongListEntries(titleIndex_));
+#if defined(__GLIBC__)
+    // The buffers the index outgrew while it was read stay with the
+    // allocator as free heap pages (its mmap threshold rises as large
+    // blocks are freed): give them back, once per load.
+    malloc_trim(0);
+#endif
+}
+
+bool SongBrowser::takePrefetched(std::string_view fileName, bool byTitles) {
+    const std::shared_ptr<TextsPrefetch> prefetch = prefetch_;
+    if (!prefetch || prefetch->textsPath() != path(fileName)) {
+        return false;
+    }
+    if (!prefetch->done()) {
+        // Still reading: awaited off the GUI thread, which goes on painting.
+        RunOffGuiThread([&prefetch] { prefetch->wait(); });
+    }
+    if (byTitles) {
+        std::optional<TitleStore> titles = prefetch->takeTitles();
+        if (!titles) {
+            return false;
+        }
+        setTitleIndex(std::move(*titles));
+        prefetchedIndex_ = titleIndex_;
+        return true;
+    }
+    if (titleIndex_ != prefetchedIndex_) {
+        return false;
+    }
+    std::optional<AlbumRows> rows = prefetch->takeAlbumRows();
+    if (!rows) {
+        return false;
+    }
+    setEntries(SongListEntries(titleIndex_, std::move(*rows)));
+    return true;
+}
+
 void SongBrowser::LoadTitleIndex(std::string_view fileName, bool byTitles) {
+    if (takePrefetched(fileName, byTitles)) {
+        return;
+    }
     LineReader in = OpenTextsFile(path(fileName));
     ReadResult result;
     if (byTitles) {
@@ -95,14 +138,7 @@ void SongBrowser::LoadTitleIndex(std::string_view fileName, bool byTitles) {
         TitleStore titles;
         RunOffGuiThread([&] { result = ReadTitleIndex(in, titles); });
         if (result == ReadResult::Ok) {
-            titleIndex_ = std::make_shared<const TitleStore>(std::move(titles));
-            setEntries(SongListEntries(titleIndex_));
-#if defined(__GLIBC__)
-            // The buffers the index outgrew while it was read stay with the
-            // allocator as free heap pages (its mmap threshold rises as large
-            // blocks are freed): give them back, once per load.
-            malloc_trim(0);
-#endif
+            setTitleIndex(std::move(titles));
         }
     } else {
         // The whole file is read: off the GUI thread, which goes on painting.

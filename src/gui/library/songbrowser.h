@@ -9,6 +9,7 @@
 
 #include "core/library/songpage.h"
 #include "core/library/textsdb.h"
+#include "core/library/textsprefetch.h"
 
 namespace cantrix {
 
@@ -82,6 +83,14 @@ public:
     // the order's change would have shown.
     void rebuildListPageOwed(bool byNames);
 
+    // The database read ahead at start-up: the loads of the same file take
+    // what it read instead of reading it again, until it is let go.
+    void usePrefetch(std::shared_ptr<TextsPrefetch> prefetch) { prefetch_ = std::move(prefetch); }
+    void dropPrefetch() {
+        prefetch_.reset();
+        prefetchedIndex_.reset();
+    }
+
 signals:
     // The order changed (the list is rebuilt next).
     void orderChanged(bool byNames);
@@ -98,6 +107,11 @@ signals:
 
 private:
     std::string path(std::string_view fileName) const;
+    // Fills the title index or the album order from the read-ahead; false,
+    // and nothing changes, when it has nothing for this load.
+    bool takePrefetched(std::string_view fileName, bool byTitles);
+    // Sets the title index and the list in name order over it.
+    void setTitleIndex(TitleStore titles);
     // The box for a read that stopped early: an I/O error or a line over the cap.
     void reportReadFailure(const LineReader& in, std::string_view fileName);
     void setOrder(bool byNames);
@@ -119,6 +133,10 @@ private:
     // The row selected when the list was rebuilt with its page owed, or
     // nothing when no page is owed.
     std::optional<int> owedPageRow_;
+    std::shared_ptr<TextsPrefetch> prefetch_;
+    // The title index that came from the read-ahead, to which its album
+    // rows refer.
+    std::shared_ptr<const TitleStore> prefetchedIndex_;
     SongPage page_;
     PageSelection pageSelection_;
 };
