@@ -4,7 +4,7 @@
 //
 //   start_bench <Cantrix> <minimal_start> <Lang dir> <Texts.lrb>...
 //
-// Needs an X server (DISPLAY). Both programs run with
+// Needs an X server (DISPLAY), to which it keeps a connection. Both programs run with
 // CANTRIX_EXIT_AFTER_FIRST_PAINT set: they print the steady clock and their
 // resident and peak memory at their first paint, and end. For each file the
 // program runs from a directory of its own (a copy of the executable, the
@@ -17,6 +17,7 @@
 // resident memory over the growth of the title bytes since the previous
 // file, which leaves out what the program holds whatever its database.
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -154,7 +155,12 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    if (std::getenv("DISPLAY") == nullptr) {
+    // A connection of its own for the whole run, as a desktop's other
+    // clients hold theirs: an X server left with no client resets itself
+    // (Xvfb without -noreset), and the next program's connection would
+    // wait tens of milliseconds for that.
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
         std::fprintf(stderr, "start_bench needs an X server (DISPLAY)\n");
         return 2;
     }
@@ -237,5 +243,6 @@ int main(int argc, char** argv) {
         }
         fs::remove_all(dir);
     }
+    XCloseDisplay(display);
     return 0;
 }
