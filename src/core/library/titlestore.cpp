@@ -62,8 +62,10 @@ void TitleStore::Bytes::append(std::string_view bytes) {
 // A large block is fresh memory from the system, whose pages would fault in
 // one by one as the titles fill them, each fault a trap into the kernel (and
 // on a virtual machine often out of it as well). They are made present a
-// quarter of a megabyte at a time instead. Only an advice: where the kernel
-// does not take it, the pages fault in as before.
+// quarter of a megabyte at a time instead, and where the block spans a whole
+// huge page (2 MB) the kernel is asked for one, which it then provides in a
+// single step. Only advice: where the kernel does not take it, the pages
+// fault in as before.
 void TitleStore::Bytes::makePresent(std::size_t upTo) {
     constexpr std::size_t kLargeBlock = 1024 * 1024;
     constexpr std::size_t kStep = 256 * 1024;
@@ -75,6 +77,16 @@ void TitleStore::Bytes::makePresent(std::size_t upTo) {
 #if defined(MADV_POPULATE_WRITE)
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto base = reinterpret_cast<std::uintptr_t>(data_);
+#if defined(MADV_HUGEPAGE)
+    if (present_ == 0) {  // once, for a block just allocated
+        constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+        const std::uintptr_t hugeFrom = (base + kHuge - 1) / kHuge * kHuge;
+        const std::uintptr_t hugeTo = (base + capacity_) / kHuge * kHuge;
+        if (hugeFrom < hugeTo) {
+            ::madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+        }
+    }
+#endif
     // Whole pages: the first may hold the allocator's own bytes before the
     // block, which making it present leaves as they are.
     const std::uintptr_t from = (base + present_) / page * page;
