@@ -55,14 +55,6 @@ std::string readFile(const QString& path) {
     return f.readAll().toStdString();
 }
 
-std::vector<std::string> numberedLines(int count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < count; ++i) {
-        lines.push_back("line " + std::to_string(i));
-    }
-    return lines;
-}
-
 // The pixel size the page draws page position `pos` with.
 int drawnPixels(const PageView& page, int pos) {
     QTextCursor c(page.document());
@@ -131,7 +123,7 @@ TEST(PageZoom, DrawsEveryFontScaledAndBackKeepingTheChosenFonts) {
 }
 
 TEST(PageZoom, KeepsTheLineAtTheTopOfTheViewAndTheSelection) {
-    PageModel m(record("Long", "ONE", numberedLines(300)));
+    PageModel m(record("Long", "ONE", test::NumberedLines(300)));
     m.showSong(1);
     const QTextBlock block = m.page.document()->findBlockByNumber(80);
     m.page.verticalScrollBar()->setValue(static_cast<int>(
@@ -350,7 +342,7 @@ TEST(FindBar, OpensOnTheWordsThatTheSearchWindowFound) {
 // ------------------------------------------------------ follow the melody
 
 TEST(FollowMelody, TheViewShowsWhereTheMelodyStandsUntilScrolledByHand) {
-    PageModel m(record("Long", "ONE", numberedLines(400)));
+    PageModel m(record("Long", "ONE", test::NumberedLines(400)));
     m.showSong(1);
     test::FakeMediaPlayer player;
     player.setFileName(QStringLiteral(CANTRIX_SOURCE_DIR "/data/MIDI/001.mid"));

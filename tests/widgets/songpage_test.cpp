@@ -419,11 +419,7 @@ TEST(PageBuild, OneEditMatchesTheSelectionBuiltPage) {
 // meanwhile is the one the long page is drawn at.
 TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
-    std::vector<std::string> lines;
-    for (int i = 0; i < 20000; ++i) {
-        lines.push_back("line " + std::to_string(i));
-    }
-    const SongPage longPage(lines, {}, 0, base);
+    const SongPage longPage(test::NumberedLines(20000), {}, 0, base);
     const SongPage shortPage({"one", "two"}, {}, 0, base);
     const auto drawnPixels = [](const PageView& view) {
         return QFontInfo(QTextCursor(view.document()->lastBlock()).charFormat().font()).pixelSize();
@@ -456,15 +452,11 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
 // laying out all of it at once held the start-up for tens of milliseconds.
 TEST(PageBuild, ALongPageFilledInPlaceIsLaidOutInSteps) {
     constexpr int kLines = 5000;
-    std::vector<std::string> lines;
-    for (int i = 0; i < kLines; ++i) {
-        lines.push_back("line " + std::to_string(i));
-    }
     PageView view;
     view.resize(400, 300);
     const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
     view.setBaseFont(base);
-    ASSERT_TRUE(view.showPage(SongPage(lines, {}, 0, base)));
+    ASSERT_TRUE(view.showPage(SongPage(test::NumberedLines(kLines), {}, 0, base)));
     const int lineHeight = QFontMetrics(ToQFont(base)).height();
     // Not laid out to its end yet: the scroll bar does not reach it.
     QScrollBar* bar = view.verticalScrollBar();

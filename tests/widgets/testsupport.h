@@ -18,6 +18,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/settings/settingsfile.h"
 #include "gui/app/splash.h"
@@ -37,6 +38,15 @@ T* Control(const QObject* window, const char* name) {
         throw std::runtime_error(std::string("no control named ") + name);
     }
     return c;
+}
+
+// `count` lines "line 0", "line 1", ...: a page long enough to scroll.
+inline std::vector<std::string> NumberedLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    return lines;
 }
 
 // A settings file as a user's first start writes it, with no splash wait;
