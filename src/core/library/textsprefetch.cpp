@@ -55,10 +55,16 @@ void TextsPrefetch::read(const std::string& settingsPath) {
     stamp_ = stampOf(textsPath_);
     if (stamp_) {
         LineReader in = OpenTextsFile(textsPath_);
-        titlesRead_ = ReadTitleIndex(in, titles_) == ReadResult::Ok;
-        if (titlesRead_ && byAlbums) {
+        TitleStore titles;
+        if (ReadTitleIndex(in, titles) == ReadResult::Ok) {
+            titles_ = std::move(titles);
+        }
+        if (titles_ && byAlbums) {
             LineReader again = OpenTextsFile(textsPath_);
-            rowsRead_ = ReadAlbumOrder(again, titles_, kAlbumGroupTable, rows_) == ReadResult::Ok;
+            AlbumRows rows;
+            if (ReadAlbumOrder(again, *titles_, kAlbumGroupTable, rows) == ReadResult::Ok) {
+                rows_ = std::move(rows);
+            }
         }
     }
     done_.store(true, std::memory_order_release);
@@ -70,20 +76,19 @@ bool TextsPrefetch::unchanged() const {
 
 std::optional<TitleStore> TextsPrefetch::takeTitles() {
     wait();
-    if (!titlesRead_ || titlesTaken_ || !unchanged()) {
+    if (!titles_ || !unchanged()) {
         return std::nullopt;
     }
     titlesTaken_ = true;
-    return std::move(titles_);
+    return std::exchange(titles_, std::nullopt);
 }
 
 std::optional<AlbumRows> TextsPrefetch::takeAlbumRows() {
     wait();
-    if (!rowsRead_ || !titlesTaken_ || !unchanged()) {
+    if (!rows_ || !titlesTaken_ || !unchanged()) {
         return std::nullopt;
     }
-    rowsRead_ = false;
-    return std::move(rows_);
+    return std::exchange(rows_, std::nullopt);
 }
 
 }  // namespace cantrix

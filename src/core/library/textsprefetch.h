@@ -57,10 +57,9 @@ private:
 
     std::string textsPath_;
     std::optional<FileStamp> stamp_;
-    TitleStore titles_;
-    AlbumRows rows_;
-    bool titlesRead_ = false;
-    bool rowsRead_ = false;
+    // What was read and not yet taken.
+    std::optional<TitleStore> titles_;
+    std::optional<AlbumRows> rows_;
     bool titlesTaken_ = false;
     std::atomic<bool> done_{false};
     std::thread thread_;
