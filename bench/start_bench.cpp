@@ -4,9 +4,9 @@
 //
 //   start_bench <Cantrix> <minimal_start> <Lang dir> <Texts.lrb>...
 //
-// Needs an X server (DISPLAY), to which it keeps a connection. Both programs run with
-// CANTRIX_EXIT_AFTER_FIRST_PAINT set: they print the steady clock and their
-// resident and peak memory at their first paint, and end. For each file the
+// Needs an X server (DISPLAY), to which it keeps a connection. Both
+// programs run with CANTRIX_EXIT_AFTER_FIRST_PAINT set: they print the steady
+// clock and their resident and peak memory at their first paint, and end. For each file the
 // program runs from a directory of its own (a copy of the executable, the
 // language files and the database) with a settings file that has no splash
 // time, once listing by names and once by albums; program and minimal runs
