@@ -86,10 +86,14 @@ class Program:
         self.xs.run("xdotool", "key", *keys)
 
     def menu_command(self, letter, title_regex):
-        """Song menu, then the item of `letter`; the window it opens."""
+        """Song menu, then the item of `letter`; the window it opens.
+
+        The menu opens from the menu bar's keyboard mode (Alt alone, then
+        Down on its first title): Alt+S also names the Search button, and Qt
+        hands a shared mnemonic to its owners in turn."""
         for _ in range(3):
             self.activate()
-            self.key("alt+s")
+            self.key("alt", "Down")
             time.sleep(0.6)
             self.key(letter)
             window = self.xs.wait_window(title_regex, 10)

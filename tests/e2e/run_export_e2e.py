@@ -81,7 +81,10 @@ def print_page(xs, main, pdf_dir, before, out_dir, shot="print-dialog.png"):
     dialog = None
     for _ in range(3):
         xs.run("xdotool", "windowactivate", "--sync", main)
-        xs.run("xdotool", "key", "alt+s")
+        # The menu bar's keyboard mode, then its first title: Alt+S also
+        # names the Search button, and Qt hands a shared mnemonic to its
+        # owners in turn.
+        xs.run("xdotool", "key", "alt", "Down")
         time.sleep(0.6)
         xs.run("xdotool", "key", "p")
         dialog = xs.wait_window("^Print", 8)
