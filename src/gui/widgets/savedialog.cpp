@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace cantrix {
@@ -77,18 +78,23 @@ void ForgetLastSaveFolder() {
 }
 
 QString AskSaveFileName(QWidget* parent, const SaveQuestion& question) {
-    OneNameSaveDialog dialog(parent, question.caption, SaveDialogStartFolder(), question.filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's dialog writes its state to its settings file as it goes, and waits
+    // for the disk to take it: it goes once the caller has done the save and
+    // control is back in the event loop, not in the same stretch of work.
+    auto* dialog =
+        new OneNameSaveDialog(parent, question.caption, SaveDialogStartFolder(), question.filters);
+    const auto goLater = qScopeGuard([dialog] { dialog->deleteLater(); });
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!question.defaultSuffix.isEmpty()) {
-        dialog.setDefaultSuffix(question.defaultSuffix);
+        dialog->setDefaultSuffix(question.defaultSuffix);
     }
-    dialog.selectFile(question.initialName);
-    if (dialog.exec() != QDialog::Accepted) {
+    dialog->selectFile(question.initialName);
+    if (dialog->exec() != QDialog::Accepted) {
         return {};
     }
-    return dialog.chosen();
+    return dialog->chosen();
 }
 
 }  // namespace cantrix
