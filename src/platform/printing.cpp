@@ -1,5 +1,7 @@
 #include "platform/printing.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,13 +29,22 @@ void printOn(const QTextDocument& document, QPrinter& printer) {
     doc->print(&printer);
 }
 
+// The print dialog for a printer just made; whether the user chose to print.
+bool askOnDialog(QPrinter& printer, QWidget* parent) {
+    // The printer and then the dialog each ask the print server (the
+    // printers, the default one's description): the window paints between
+    // the two, as it does while the dialog is up, with no user input taken.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 std::shared_ptr<QPrinter> AskForPrinter(const QString& jobTitle, QWidget* parent) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobTitle);
-    QPrintDialog dialog(printer.get(), parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!askOnDialog(*printer, parent)) {
         return nullptr;
     }
     return printer;
@@ -84,8 +95,7 @@ private:
 std::unique_ptr<PagePrinter> ChoosePagePrinter(const QString& jobTitle, QWidget* parent) {
     auto chosen = std::make_unique<QtPagePrinter>(QPrinter::HighResolution);
     chosen->printer().setDocName(jobTitle);
-    QPrintDialog dialog(&chosen->printer(), parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!askOnDialog(chosen->printer(), parent)) {
         return nullptr;
     }
     return chosen;
