@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QTest>
 #include <QTextCursor>
 
@@ -333,6 +335,47 @@ TEST(SongExport, SaveDialogTakesTheNameAsTypedAndStartsInTheFolderLastUsed) {
     const QString documents = home.filePath(QStringLiteral("Documents"));
     EXPECT_EQ(save(QStringLiteral("in documents")), documents);
     EXPECT_EQ(fx.read(documents + QStringLiteral("/in documents.txt")), plain);
+    ForgetLastSaveFolder();
+}
+
+// The save dialog tells a file's type by its name alone: Qt's own way reads
+// the start of every file it lists, on the GUI thread.
+TEST(SongExport, SaveDialogTellsTypesByNameWithoutReadingTheFiles) {
+    Export fx;
+    const auto write = [&fx](const QString& name, const QByteArray& bytes) {
+        QFile f(fx.out.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("notes"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    write(QStringLiteral("song.htm"), "<html><body>x</body></html>\n");
+    RememberSaveFolder(fx.out.path());
+    const QMimeDatabase mimeTypes;
+    QString notesType;
+    QString songType;
+    test::ModalAnswerer answers;
+    answers.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* model = w->findChild<QFileSystemModel*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(model, nullptr);
+        // A name without an extension is one whose type Qt would read.
+        dialog->setNameFilter(QStringLiteral("All files (*)"));
+        const auto typeOf = [&](const QString& name) {
+            const QModelIndex at = model->index(fx.out.filePath(name));
+            return at.isValid() ? at.siblingAtColumn(2).data().toString() : QString();
+        };
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !typeOf(QStringLiteral("notes")).isEmpty(); }, 5000));
+        notesType = typeOf(QStringLiteral("notes"));
+        songType = typeOf(QStringLiteral("song.htm"));
+        QMetaObject::invokeMethod(w, "reject");
+    });
+    fx.action("Savesongas")->trigger();
+    EXPECT_EQ(answers.kinds.value(0), QStringLiteral("file"));
+    EXPECT_FALSE(notesType.isEmpty());
+    EXPECT_NE(notesType, mimeTypes.mimeTypeForName(QStringLiteral("application/pdf")).comment());
+    EXPECT_EQ(songType, mimeTypes.mimeTypeForName(QStringLiteral("text/html")).comment());
     ForgetLastSaveFolder();
 }
 

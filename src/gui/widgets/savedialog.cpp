@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -16,6 +19,34 @@ QString& lastFolder() {
     static QString folder;
     return folder;
 }
+
+// Icons and type names by the file's name alone. Qt's own provider reads the
+// start of every file it lists to tell its type, on the GUI thread: in a large
+// folder, or on a slow disk, the window stalls while a path is typed or a
+// folder opens.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::icon(info);
+        }
+        const QMimeType mime = mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull()) {
+            themed = QIcon::fromTheme(mime.genericIconName());
+        }
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        return mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase mimeTypes_;
+};
 
 // Qt's own dialog reads a name field with a double quote in it as a list of
 // quoted names ("a" "b"). A save takes one name: the text as typed. A native
@@ -84,6 +115,11 @@ QString AskSaveFileName(QWidget* parent, const SaveQuestion& question) {
     auto* dialog =
         new OneNameSaveDialog(parent, question.caption, SaveDialogStartFolder(), question.filters);
     const auto goLater = qScopeGuard([dialog] { dialog->deleteLater(); });
+    // The provider outlives the dialog's file model, which goes with the
+    // dialog's children.
+    auto* icons = new NameOnlyIconProvider;
+    QObject::connect(dialog, &QObject::destroyed, [icons] { delete icons; });
+    dialog->setIconProvider(icons);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
