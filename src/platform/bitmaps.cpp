@@ -3,7 +3,9 @@
 namespace cantrix {
 
 QImage LoadBitmapResource(const QString& name) {
-    // Named format: no image plugin is loaded to probe the file.
+    // The format is named, so the file is not probed. (Qt still asks every
+    // image plugin once per process whether it reads the format, loading them
+    // all, whichever picture comes first.)
     return QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(name), "BMP");
 }
 
