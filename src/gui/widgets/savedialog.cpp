@@ -109,9 +109,10 @@ void ForgetLastSaveFolder() {
 }
 
 QString AskSaveFileName(QWidget* parent, const SaveQuestion& question) {
-    // Qt's dialog writes its state to its settings file as it goes, and waits
-    // for the disk to take it: it goes once the caller has done the save and
-    // control is back in the event loop, not in the same stretch of work.
+    // Qt's dialog writes its state to its settings file when it is destroyed,
+    // and waits for the disk to take it: it is deleted once the caller has
+    // done the save and control is back in the event loop, not in the same
+    // stretch of work.
     auto* dialog =
         new OneNameSaveDialog(parent, question.caption, SaveDialogStartFolder(), question.filters);
     const auto goLater = qScopeGuard([dialog] { dialog->deleteLater(); });
