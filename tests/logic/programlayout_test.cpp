@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,6 +172,32 @@ TEST_F(ProgramLayoutOnDisk, AProgramDirectoryThatCannotBeWrittenHandsItsSettings
     EXPECT_EQ(p.settingsDir, program);
     MakeWritable(root_ / "home/.config/cantrix");
     MakeWritable(root_ / "prefix/bin");
+}
+
+// Where the program finds itself and the user's configuration folder,
+// before the toolkit starts.
+TEST(ProgramLayout, ConfigHomeAndExecutableDir) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdg = savedXdg != nullptr ? savedXdg : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome != nullptr ? savedHome : "";
+    ::setenv("HOME", "/home/u", 1);
+    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(UserConfigHome(), "/tmp/cfg");
+    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
+    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
+    savedXdg != nullptr ? ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1)
+                        : ::unsetenv("XDG_CONFIG_HOME");
+    savedHome != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+
+    const std::string exeDir = ExecutableDir();
+    ASSERT_FALSE(exeDir.empty());
+    EXPECT_EQ(exeDir.back(), '/');
+    EXPECT_TRUE(std::filesystem::equivalent(
+        exeDir + std::filesystem::read_symlink("/proc/self/exe").filename().string(),
+        "/proc/self/exe"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "core/library/albumgrouptable.h"
 #include "core/settings/settingsfile.h"
-#include "core/shell/programlayout.h"
 
 namespace cantrix {
 namespace {
@@ -118,30 +116,6 @@ TEST_F(ReadAhead, AFileChangedSinceItWasReadIsNotGiven) {
     write("Texts.lrb", kDatabase + "Another\r\nWords: D\r\nAlbum: X\r\n-\r\n");
     EXPECT_FALSE(prefetch->takeTitles());
     EXPECT_FALSE(prefetch->takeAlbumRows());
-}
-
-TEST(ProgramPlaces, ConfigHomeAndExecutableDir) {
-    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string xdg = savedXdg != nullptr ? savedXdg : "";
-    const char* savedHome = std::getenv("HOME");
-    const std::string home = savedHome != nullptr ? savedHome : "";
-    ::setenv("HOME", "/home/u", 1);
-    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    EXPECT_EQ(UserConfigHome(), "/tmp/cfg");
-    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
-    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
-    ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
-    savedXdg != nullptr ? ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1)
-                        : ::unsetenv("XDG_CONFIG_HOME");
-    savedHome != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
-
-    const std::string exeDir = ExecutableDir();
-    ASSERT_FALSE(exeDir.empty());
-    EXPECT_EQ(exeDir.back(), '/');
-    EXPECT_TRUE(std::filesystem::equivalent(
-        exeDir + std::filesystem::read_symlink("/proc/self/exe").filename().string(),
-        "/proc/self/exe"));
 }
 
 }  // namespace
