@@ -326,6 +326,7 @@ TEST(SongList, ChangeOpensOnTheListsFontAndOkAloneKeepsIt) {
 }  // namespace
 }  // namespace cantrix
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -447,30 +448,74 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     EXPECT_GT(drawnPixels(view), 1.5 * QFontInfo(ToQFont(base)).pixelSize());
 }
 
-// A long page drawn in place (the first page at start-up, before the window
-// shows) lays out what shows first and the rest in steps between events:
-// laying out all of it at once held the start-up for tens of milliseconds.
-TEST(PageBuild, ALongPageFilledInPlaceIsLaidOutInSteps) {
+// A long page is laid out from its top: what shows at once, the rest in
+// steps between events. Laying out all of it at once held the window still
+// for tens of milliseconds, whether the page was drawn in place (the first
+// page at start-up, before the window shows) or off the GUI thread (a page
+// taking the shown one's place). Whatever maps a point to a position works
+// meanwhile as on a page laid out to its end.
+TEST(PageBuild, ALongPageIsLaidOutInSteps) {
     constexpr int kLines = 5000;
-    PageView view;
-    view.resize(400, 300);
     const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
-    view.setBaseFont(base);
-    ASSERT_TRUE(view.showPage(SongPage(test::NumberedLines(kLines), {}, 0, base)));
+    const SongPage page(test::NumberedLines(kLines), {}, 0, base);
     const int lineHeight = QFontMetrics(ToQFont(base)).height();
-    // Not laid out to its end yet: the scroll bar does not reach it.
-    QScrollBar* bar = view.verticalScrollBar();
-    EXPECT_LT(bar->maximum(), kLines * lineHeight / 2);
-    // What shows is there at once: the top of the page, where the browser
-    // puts the cursor.
-    view.show();
-    view.select(0, 0);
-    EXPECT_EQ(view.topPosition(), 0);
-    EXPECT_NEAR(view.cursorForPosition(QPoint(0, 100)).blockNumber(), 100 / lineHeight, 1);
-    // Then the rest, without being asked.
-    QTRY_VERIFY(bar->maximum() > (kLines - 30) * lineHeight);
-    EXPECT_EQ(view.document()->blockCount(), kLines);
-    EXPECT_EQ(view.topPosition(), 0);
+    const auto lastLineLaidOut = [](const PageView& view) {
+        return view.document()->lastBlock().layout()->lineCount() > 0;
+    };
+    // Each on a page just shown, its top laid out and not yet its end.
+    const struct {
+        const char* name;
+        std::function<void(PageView&)> check;
+    } probes[] = {
+        {"nothing asked: the rest is laid out, and the scroll bar reaches the end",
+         [&](PageView& view) {
+             QTRY_VERIFY(lastLineLaidOut(view));
+             const QScrollBar* bar = view.verticalScrollBar();
+             QTRY_COMPARE(bar->maximum() + bar->pageStep(),
+                          qRound(view.document()->documentLayout()->documentSize().height()));
+             EXPECT_NEAR(bar->maximum(), kLines * lineHeight, 1.2 * view.viewport()->height());
+             EXPECT_EQ(view.topPosition(), 0);
+         }},
+        {"the line at the top", [](PageView& view) { EXPECT_EQ(view.topPosition(), 0); }},
+        {"a click within the page and on its top edge",
+         [&](PageView& view) {
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 100));
+             EXPECT_NEAR(view.textCursor().blockNumber(), 100 / lineHeight, 1);
+             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 1));
+             EXPECT_EQ(view.textCursor().blockNumber(), 0);
+         }},
+        {"Page Down and Page Up",
+         [&](PageView& view) {
+             QTest::keyClick(&view, Qt::Key_PageDown);
+             EXPECT_NEAR(view.textCursor().blockNumber(), view.viewport()->height() / lineHeight,
+                         2);
+             QTest::keyClick(&view, Qt::Key_PageUp);
+             EXPECT_EQ(view.textCursor().blockNumber(), 0);
+         }},
+        {"a position near the end, scrolled into view",
+         [&](PageView& view) {
+             view.select(page.lineStart(kLines - 10), 0);
+             EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect().center()));
+         }},
+    };
+    for (const bool onScreen : {false, true}) {
+        for (const auto& probe : probes) {
+            SCOPED_TRACE(onScreen ? "drawn off the GUI thread" : "drawn in place");
+            SCOPED_TRACE(probe.name);
+            PageView view;
+            view.resize(400, 300);
+            view.setBaseFont(base);
+            if (onScreen) {
+                view.show();
+            }
+            ASSERT_TRUE(view.showPage(page));
+            EXPECT_FALSE(lastLineLaidOut(view));
+            view.show();
+            view.select(0, 0);  // where the browser puts the cursor
+            EXPECT_EQ(view.document()->blockCount(), kLines);
+            probe.check(view);
+        }
+    }
 }
 
 // The page is built in a fixed number of document edits, however many songs

@@ -232,10 +232,9 @@ bool PageView::showPage(const SongPage& page) {
         old->setParent(nullptr);
         setDocument(drawn.release());
         old->deleteLater();
-        // Laid out to its end at once (a few tens of milliseconds for
-        // thousands of lines): until a document is laid out, a click or
-        // the top line maps to its end.
-        document()->documentLayout()->documentSize();
+        // Taking its place lays it out from its top: what shows at once,
+        // the rest in steps between the events of the GUI thread, as a page
+        // filled in place below (finishLayout).
     } else {
         // With a page size of nothing (0 by 0; an invalid size would still
         // be laid out) the document's layout waits: the page is filled
@@ -474,6 +473,7 @@ void PageView::setZoom(int percent) {
     }
     // Where the view stands: the character at its top left, and the
     // selection, both the same document positions at every zoom.
+    finishLayout();
     const int topDoc = cursorForPosition(kTopOfView).position();
     const QTextCursor selection = textCursor();
     const int anchor = selection.anchor();
@@ -549,7 +549,12 @@ void PageView::revealPosition(int pos) {
     }
 }
 
+void PageView::finishLayout() const {
+    document()->documentLayout()->documentSize();
+}
+
 int PageView::topPosition() const {
+    finishLayout();
     return toPagePosition(cursorForPosition(kTopOfView).position());
 }
 
@@ -572,6 +577,7 @@ void PageView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    finishLayout();
     QTextEdit::mousePressEvent(event);
 }
 

@@ -144,6 +144,11 @@ private:
     template <typename Visit>
     void forEachLineIn(int fromPage, int toPage, Visit visit) const;
     int docEnd() const;
+    // A long page is laid out from its top in steps between events once it
+    // is shown. Until the layout reaches its end, Qt's document maps a point
+    // on the page's top edge to the end of the page, so the line at the top
+    // and a click lay out the rest first.
+    void finishLayout() const;
     // A new document holding `page` at `zoom`, drawn off the GUI thread.
     std::unique_ptr<QTextDocument> drawAside(const SongPage& page, int zoom) const;
 
