@@ -13,6 +13,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A runtime folder of the run's own where the session has none (see test.sh).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+fi
 for n in 10000 100000; do
   /usr/bin/python3 tools/gen_large_db.py --songs "$n" --out "$work/Texts-$n.lrb"
 done

@@ -6,6 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
+# Where a desktop session has none, the run gets a runtime folder of its own:
+# without one, the sound server's client library makes a folder in /tmp and
+# a program that a test ends without its clean-up leaves its one-copy lock
+# and socket there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 jobs=$(nproc)
 cache=()
 if command -v ccache >/dev/null; then
