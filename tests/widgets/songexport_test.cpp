@@ -349,10 +349,12 @@ TEST(SongExport, SaveDialogTellsTypesByNameWithoutReadingTheFiles) {
     };
     write(QStringLiteral("notes"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     write(QStringLiteral("song.htm"), "<html><body>x</body></html>\n");
+    write(QStringLiteral("songs.tar.gz"), "");
     RememberSaveFolder(fx.out.path());
     const QMimeDatabase mimeTypes;
     QString notesType;
     QString songType;
+    QString archiveType;
     test::ModalAnswerer answers;
     answers.then([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
@@ -369,6 +371,7 @@ TEST(SongExport, SaveDialogTellsTypesByNameWithoutReadingTheFiles) {
             QTest::qWaitFor([&] { return !typeOf(QStringLiteral("notes")).isEmpty(); }, 5000));
         notesType = typeOf(QStringLiteral("notes"));
         songType = typeOf(QStringLiteral("song.htm"));
+        archiveType = typeOf(QStringLiteral("songs.tar.gz"));
         QMetaObject::invokeMethod(w, "reject");
     });
     fx.action("Savesongas")->trigger();
@@ -376,6 +379,9 @@ TEST(SongExport, SaveDialogTellsTypesByNameWithoutReadingTheFiles) {
     EXPECT_FALSE(notesType.isEmpty());
     EXPECT_NE(notesType, mimeTypes.mimeTypeForName(QStringLiteral("application/pdf")).comment());
     EXPECT_EQ(songType, mimeTypes.mimeTypeForName(QStringLiteral("text/html")).comment());
+    // By the whole extension, not its last part alone.
+    EXPECT_EQ(archiveType,
+              mimeTypes.mimeTypeForName(QStringLiteral("application/x-compressed-tar")).comment());
     ForgetLastSaveFolder();
 }
 

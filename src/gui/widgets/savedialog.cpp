@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeDatabase>
@@ -30,7 +31,7 @@ public:
         if (!info.isFile()) {
             return QFileIconProvider::icon(info);
         }
-        const QMimeType mime = mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        const QMimeType mime = typeOf(info);
         QIcon themed = QIcon::fromTheme(mime.iconName());
         if (themed.isNull()) {
             themed = QIcon::fromTheme(mime.genericIconName());
@@ -41,11 +42,30 @@ public:
         if (!info.isFile()) {
             return QFileIconProvider::type(info);
         }
-        return mimeTypes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        return typeOf(info).comment();
     }
 
 private:
+    // Looked up once for each extension in a listing: the database tries a
+    // name it has no extension for against every one of its wildcard
+    // patterns, each compiled on the spot, and a folder holds many files
+    // of one kind.
+    QMimeType typeOf(const QFileInfo& info) const {
+        const QString extension = info.completeSuffix().toLower();
+        if (extension.isEmpty()) {
+            return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        }
+        auto known = byExtension_.constFind(extension);
+        if (known == byExtension_.cend()) {
+            known = byExtension_.insert(extension,
+                                        mimeTypes_.mimeTypeForFile(QStringLiteral("x.") + extension,
+                                                                   QMimeDatabase::MatchExtension));
+        }
+        return *known;
+    }
+
     QMimeDatabase mimeTypes_;
+    mutable QHash<QString, QMimeType> byExtension_;
 };
 
 // Qt's own dialog reads a name field with a double quote in it as a list of
