@@ -14,6 +14,7 @@
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
 #include "gui/melody/melodympris.h"
+#include "gui/widgets/keptstandardicons.h"
 #include "platform/mprisserver.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
     // whole scale factor, chosen before the application object exists.
     cantrix::DesktopSession desktop;
     QApplication app(argc, argv);
+    // Dialogs open sooner with the style's standard icons made once.
+    QApplication::setStyle(new cantrix::KeptStandardIconsStyle);
     cantrix::MapControlsIfAsked();
     // For measurements only: how long the GUI thread goes without its events.
     cantrix::StallProbe::StartFromEnvironment();
@@ -73,6 +76,7 @@ int main(int argc, char* argv[]) {
     cantrix::ExitAfterFirstPaintIfAsked(main);
     desktop.opening(main);
     main.show();
+    cantrix::AfterFirstPaint(main, [] { cantrix::AskAheadForDialogIcons(); });
     // The melody player appears on the session bus for the desktop's media
     // controls once the window is up; without a bus it is simply not there.
     std::unique_ptr<cantrix::MprisServer> mprisServer;
