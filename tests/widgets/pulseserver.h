@@ -57,8 +57,7 @@ class PulseServer {
 public:
     PulseServer() {
         const QString socket = dir_.path() + QStringLiteral("/native");
-        QStringList args = {QStringLiteral("--daemonize=no"),
-                            QStringLiteral("-n"),
+        QStringList args = {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
                             QStringLiteral("--use-pid-file=false"),
                             // Without shared memory: Debian 12's PulseAudio
                             // now and then aborts on a memfd block of a client
