@@ -86,22 +86,12 @@ class Program:
         self.xs.run("xdotool", "key", *keys)
 
     def menu_command(self, letter, title_regex):
-        """Song menu, then the item of `letter`; the window it opens.
-
-        The menu opens from the menu bar's keyboard mode (Alt alone, then
-        Down on its first title): Alt+S also names the Search button, and Qt
-        hands a shared mnemonic to its owners in turn."""
-        for _ in range(3):
-            self.activate()
-            self.key("alt", "Down")
-            time.sleep(0.6)
-            self.key(letter)
-            window = self.xs.wait_window(title_regex, 10)
-            if window is not None:
-                return window
-            self.key("Escape")
-        self.xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-stalls-menu.png"))
-        raise RuntimeError(f"no window {title_regex}")
+        """Song menu, then the item of `letter`; the window it opens."""
+        window = run_e2e.song_menu_command(self.xs, self.main, letter, title_regex)
+        if window is None:
+            self.xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-stalls-menu.png"))
+            raise RuntimeError(f"no window {title_regex}")
+        return window
 
     def activate(self, window=None):
         self.xs.run("xdotool", "windowactivate", "--sync", window or self.main)

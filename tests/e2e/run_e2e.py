@@ -240,6 +240,24 @@ def start(xs, home, name="^The Cantrix$", timeout=30):
     return proc, window
 
 
+def song_menu_command(xs, main, letter, title_regex, timeout=10):
+    """The Song menu's item of `letter`; the window it opens, or None.
+
+    The menu opens from the menu bar's keyboard mode (Alt alone, then Down on
+    its first title): Alt+S also names the Search button, and Qt hands a
+    shared mnemonic to its owners in turn."""
+    for _ in range(3):
+        xs.run("xdotool", "windowactivate", "--sync", main)
+        xs.run("xdotool", "key", "alt", "Down")
+        time.sleep(0.6)
+        xs.run("xdotool", "key", letter)
+        window = xs.wait_window(title_regex, timeout)
+        if window is not None:
+            return window
+        xs.run("xdotool", "key", "Escape")
+    return None
+
+
 def close(xs, proc, window):
     """Clicks "Exit", which keeps its distance to the bottom right corner."""
     geometry = xs.geometry(window)

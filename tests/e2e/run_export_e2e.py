@@ -18,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
+from run_e2e import (check, close, prepared_home, run_scenarios, song_menu_command,  # noqa: E402
+                     start)
 
 JOB_TITLE = "The Cantrix from Tallowmere Software (https://tallowmere.example/)"
 
@@ -78,19 +79,7 @@ def pdf_files(pdf_dir):
 def print_page(xs, main, pdf_dir, before, out_dir, shot="print-dialog.png"):
     """Song menu, "&Print Song Text...", then the print dialog's Print; the
     PDF the job became, or None."""
-    dialog = None
-    for _ in range(3):
-        xs.run("xdotool", "windowactivate", "--sync", main)
-        # The menu bar's keyboard mode, then its first title: Alt+S also
-        # names the Search button, and Qt hands a shared mnemonic to its
-        # owners in turn.
-        xs.run("xdotool", "key", "alt", "Down")
-        time.sleep(0.6)
-        xs.run("xdotool", "key", "p")
-        dialog = xs.wait_window("^Print", 8)
-        if dialog is not None:
-            break
-        xs.run("xdotool", "key", "Escape")
+    dialog = song_menu_command(xs, main, "p", "^Print", timeout=8)
     if not check(dialog is not None, "the print dialog opens"):
         return None
     xs.screenshot(os.path.join(out_dir, shot))
