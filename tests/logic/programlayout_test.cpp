@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace cantrix {
@@ -174,23 +175,41 @@ TEST_F(ProgramLayoutOnDisk, AProgramDirectoryThatCannotBeWrittenHandsItsSettings
     MakeWritable(root_ / "prefix/bin");
 }
 
+// An environment variable set within a scope, given its old value back
+// (or unset again) at the end.
+class ScopedEnvironmentVariable {
+public:
+    explicit ScopedEnvironmentVariable(const char* name) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+    }
+    ~ScopedEnvironmentVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+    void set(const char* value) { ::setenv(name_, value, 1); }
+    void unset() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // Where the program finds itself and the user's configuration folder,
 // before the toolkit starts.
 TEST(ProgramLayout, ConfigHomeAndExecutableDir) {
-    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string xdg = savedXdg != nullptr ? savedXdg : "";
-    const char* savedHome = std::getenv("HOME");
-    const std::string home = savedHome != nullptr ? savedHome : "";
-    ::setenv("HOME", "/home/u", 1);
-    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    EXPECT_EQ(UserConfigHome(), "/tmp/cfg");
-    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
-    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
-    ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(UserConfigHome(), "/home/u/.config");
-    savedXdg != nullptr ? ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1)
-                        : ::unsetenv("XDG_CONFIG_HOME");
-    savedHome != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    {
+        ScopedEnvironmentVariable home("HOME");
+        ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME");
+        home.set("/home/u");
+        xdg.set("/tmp/cfg");
+        EXPECT_EQ(UserConfigHome(), "/tmp/cfg");
+        xdg.set("relative/cfg");  // not absolute: ignored
+        EXPECT_EQ(UserConfigHome(), "/home/u/.config");
+        xdg.unset();
+        EXPECT_EQ(UserConfigHome(), "/home/u/.config");
+    }
 
     const std::string exeDir = ExecutableDir();
     ASSERT_FALSE(exeDir.empty());
