@@ -6,6 +6,9 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstdarg>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace cantrix {
 
@@ -35,17 +38,81 @@ int ElemCallback(snd_mixer_elem_t* elem, unsigned int) {
     return 0;
 }
 
-}  // namespace
-
-AlsaMixer::AlsaMixer(const std::string& device, QObject* parent) : QObject(parent) {
-    snd_lib_error_set_handler(&SilentAlsaError);
+// The mixer of `device` with its simple elements loaded, or null.
+snd_mixer_t* OpenMixer(const std::string& device) {
     snd_mixer_t* mixer = nullptr;
     if (snd_mixer_open(&mixer, 0) < 0) {
-        return;
+        return nullptr;
     }
     if (snd_mixer_attach(mixer, device.c_str()) < 0 ||
         snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0) {
         snd_mixer_close(mixer);
+        return nullptr;
+    }
+    return mixer;
+}
+
+// The mixer being opened ahead. The worker writes `opened` and ends; the GUI
+// thread reads it only after joining the worker, so the handle passes from
+// one thread to the other once and is then used by the GUI thread alone.
+struct MixerAhead {
+    std::string device;
+    std::thread worker;
+    snd_mixer_t* opened = nullptr;
+    bool waiting = false;  // opened ahead (or being opened) and not yet taken
+
+    // What the worker opened (null when it could not), once it is done.
+    snd_mixer_t* take() {
+        if (worker.joinable()) {
+            worker.join();
+        }
+        waiting = false;
+        return std::exchange(opened, nullptr);
+    }
+
+    void drop() {
+        if (waiting) {
+            if (snd_mixer_t* mixer = take()) {
+                snd_mixer_close(mixer);
+            }
+        }
+    }
+
+    ~MixerAhead() { drop(); }
+};
+
+MixerAhead& Ahead() {
+    static MixerAhead ahead;
+    return ahead;
+}
+
+// The mixer opened ahead for `device`, waited for; nothing when none was.
+std::optional<snd_mixer_t*> TakeAhead(const std::string& device) {
+    MixerAhead& ahead = Ahead();
+    if (!ahead.waiting || ahead.device != device) {
+        return std::nullopt;
+    }
+    return ahead.take();
+}
+
+}  // namespace
+
+void OpenAlsaMixerAhead(const std::string& device) {
+    MixerAhead& ahead = Ahead();
+    if (ahead.waiting) {
+        return;
+    }
+    snd_lib_error_set_handler(&SilentAlsaError);
+    ahead.device = device;
+    ahead.waiting = true;
+    ahead.worker = std::thread([&ahead, device] { ahead.opened = OpenMixer(device); });
+}
+
+AlsaMixer::AlsaMixer(const std::string& device, QObject* parent) : QObject(parent) {
+    snd_lib_error_set_handler(&SilentAlsaError);
+    const std::optional<snd_mixer_t*> ahead = TakeAhead(device);
+    snd_mixer_t* mixer = ahead ? *ahead : OpenMixer(device);
+    if (mixer == nullptr) {
         return;
     }
     mixer_ = mixer;
@@ -178,6 +245,10 @@ void AlsaMixer::WriteLineVolume(int destination, int source, int left, int right
 }
 
 void ReloadAlsaConfiguration() {
+    // A mixer opened ahead was opened with the configuration of then: it is
+    // closed (after its open, if that is still under way), and the next
+    // AlsaMixer opens afresh.
+    Ahead().drop();
     snd_config_update_free_global();
 }
 

@@ -41,8 +41,16 @@ private:
     std::vector<QSocketNotifier*> notifiers_;
 };
 
+// Opens the mixer of `device` on a thread of its own while the caller goes on
+// (connecting to a sound server takes a few milliseconds); the next AlsaMixer
+// made for that device takes it, waiting for the open if it is still under
+// way. One mixer is opened ahead at a time; a mixer not taken is closed when
+// the program ends. From the GUI thread only.
+void OpenAlsaMixerAhead(const std::string& device = "default");
+
 // Makes the next ALSA open read the configuration afresh, so that a sound
-// server started since (or gone) is seen. Only while no device is open.
+// server started since (or gone) is seen. Only while no device is open; a
+// mixer opened ahead is waited for first.
 void ReloadAlsaConfiguration();
 
 }  // namespace cantrix

@@ -282,6 +282,39 @@ TEST(AlsaMixer, FollowsTheServerBothWays) {
     EXPECT_TRUE(mixer.ReadLineVolume(0, 0).volumeDisabled);
 }
 
+TEST(AlsaMixer, OpenedAheadIsTakenByTheNextMixerOfItsDeviceAndDroppedOnReload) {
+    // Opened before the server starts, with the configuration of then: the
+    // server's start reloads the configuration, which drops that mixer.
+    OpenAlsaMixerAhead();
+    test::PulseServer pulse;
+    ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
+    const auto writesReachTheServer = [&pulse](AlsaMixer& mixer, int units, int percent) {
+        QSignalSpy change(&mixer, &AlsaMixer::ControlChange);
+        mixer.WriteLineVolume(0, -1, units, units, 0);
+        return change.wait(kHang) && pulse.sinkVolumePercent() == percent;
+    };
+    {
+        AlsaMixer mixer;
+        ASSERT_TRUE(mixer.isOpen());
+        EXPECT_TRUE(writesReachTheServer(mixer, 34078, 52));
+    }
+    // Opened ahead on the server: the handle made on the other thread works.
+    OpenAlsaMixerAhead();
+    {
+        AlsaMixer mixer;
+        ASSERT_TRUE(mixer.isOpen());
+        ASSERT_FALSE(mixer.destinationNames().empty());
+        EXPECT_EQ(mixer.destinationNames().front(), "Master Playback Volume");
+        EXPECT_TRUE(writesReachTheServer(mixer, 19661, 30));
+    }
+    // A mixer of another device is not given the one opened ahead.
+    OpenAlsaMixerAhead("cantrix_no_such_device");
+    AlsaMixer other;
+    EXPECT_TRUE(other.isOpen());
+    AlsaMixer none("cantrix_no_such_device");
+    EXPECT_FALSE(none.isOpen());
+}
+
 TEST(AlsaMixer, NoDeviceIsNoMixer) {
     AlsaMixer mixer("cantrix_no_such_device");
     EXPECT_FALSE(mixer.isOpen());

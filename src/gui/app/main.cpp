@@ -15,6 +15,7 @@
 #include "gui/app/programwindows.h"
 #include "gui/melody/melodympris.h"
 #include "gui/widgets/keptstandardicons.h"
+#include "platform/alsamixer.h"
 #include "platform/mprisserver.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
     auto prefetch = std::make_shared<cantrix::TextsPrefetch>(
         paths.dataDir + std::string(cantrix::kTextsFileName),
         paths.settingsDir + std::string(cantrix::kSettingsFile));
+    // So is the system's mixer, for the volume thumb.
+    cantrix::OpenAlsaMixerAhead();
     // The platform (through XWayland where it answers) and the desktop's
     // whole scale factor, chosen before the application object exists.
     cantrix::DesktopSession desktop;
