@@ -2,6 +2,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "core/companions/follower.h"
 #include "platform/codepage.h"
@@ -255,14 +258,36 @@ private:
     Atom utf8String_;
 };
 
+// The X display's list, connected at its first use (the follower's first
+// poll) rather than while the program starts; a display that does not
+// answer then leaves the list empty for good.
+class DisplayWindowList final : public WindowList {
+public:
+    explicit DisplayWindowList(std::string displayName) : displayName_(std::move(displayName)) {}
+
+    std::vector<TopLevelWindow> topLevelWindows(
+        const std::vector<unsigned long>& ownWindows) override {
+        if (!tried_) {
+            tried_ = true;
+            if (Display* display = XOpenDisplay(displayName_.c_str())) {
+                list_ = std::make_unique<X11WindowList>(display);
+            }
+        }
+        return list_ ? list_->topLevelWindows(ownWindows) : std::vector<TopLevelWindow>{};
+    }
+
+private:
+    std::string displayName_;
+    bool tried_ = false;
+    std::unique_ptr<X11WindowList> list_;
+};
+
 }  // namespace
 
 std::unique_ptr<WindowList> CreateWindowList() {
     const char* name = std::getenv("DISPLAY");
     if (name != nullptr && *name != '\0') {
-        if (Display* display = XOpenDisplay(name)) {
-            return std::make_unique<X11WindowList>(display);
-        }
+        return std::make_unique<DisplayWindowList>(name);
     }
     return std::make_unique<EmptyWindowList>();
 }
