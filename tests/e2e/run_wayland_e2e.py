@@ -490,8 +490,15 @@ def scaled_output(out_dir, program_dir):
             env = weston.native_env()
             env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")  # nothing to drive here
             prog = Program(home, env, "scaled.log")
-            main = prog.window(main_window, 30)
-            if check(main is not None, "scaled: the main window appears"):
+            # A deadline that only catches a hang: a sanitized build on a
+            # busy machine may take many seconds to start.
+            main = prog.window(main_window, 90)
+            if not check(main is not None, "scaled: the main window appears"):
+                # What the program said, from a folder that goes with the run.
+                print(f"      (exit code {prog.proc.poll()})", flush=True)
+                for line in prog.stderr().splitlines()[-40:]:
+                    print(f"      {line}", flush=True)
+            else:
                 check(main["dpr"] == 2 and main["geometry"][2] == 439,
                       f"scaled: device pixel ratio {main['dpr']}, {main['geometry'][2]} logical"
                       " pixels wide")
