@@ -52,26 +52,25 @@ snd_mixer_t* OpenMixer(const std::string& device) {
     return mixer;
 }
 
-// The mixer being opened ahead. The worker writes `opened` and ends; the GUI
-// thread reads it only after joining the worker, so the handle passes from
-// one thread to the other once and is then used by the GUI thread alone.
+// The mixer being opened ahead: one is while the worker has not been joined.
+// The worker writes `opened` and ends; the GUI thread reads it only after
+// joining the worker, so the handle passes from one thread to the other once
+// and is then used by the GUI thread alone.
 struct MixerAhead {
     std::string device;
     std::thread worker;
     snd_mixer_t* opened = nullptr;
-    bool waiting = false;  // opened ahead (or being opened) and not yet taken
+
+    bool waiting() const { return worker.joinable(); }
 
     // What the worker opened (null when it could not), once it is done.
     snd_mixer_t* take() {
-        if (worker.joinable()) {
-            worker.join();
-        }
-        waiting = false;
+        worker.join();
         return std::exchange(opened, nullptr);
     }
 
     void drop() {
-        if (waiting) {
+        if (waiting()) {
             if (snd_mixer_t* mixer = take()) {
                 snd_mixer_close(mixer);
             }
@@ -89,7 +88,7 @@ MixerAhead& Ahead() {
 // The mixer opened ahead for `device`, waited for; nothing when none was.
 std::optional<snd_mixer_t*> TakeAhead(const std::string& device) {
     MixerAhead& ahead = Ahead();
-    if (!ahead.waiting || ahead.device != device) {
+    if (!ahead.waiting() || ahead.device != device) {
         return std::nullopt;
     }
     return ahead.take();
@@ -99,12 +98,11 @@ std::optional<snd_mixer_t*> TakeAhead(const std::string& device) {
 
 void OpenAlsaMixerAhead(const std::string& device) {
     MixerAhead& ahead = Ahead();
-    if (ahead.waiting) {
+    if (ahead.waiting()) {
         return;
     }
     snd_lib_error_set_handler(&SilentAlsaError);
     ahead.device = device;
-    ahead.waiting = true;
     ahead.worker = std::thread([&ahead, device] { ahead.opened = OpenMixer(device); });
 }
 

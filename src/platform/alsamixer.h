@@ -50,7 +50,7 @@ void OpenAlsaMixerAhead(const std::string& device = "default");
 
 // Makes the next ALSA open read the configuration afresh, so that a sound
 // server started since (or gone) is seen. Only while no device is open; a
-// mixer opened ahead is waited for first.
+// mixer opened ahead and not yet taken is closed (once its open is done).
 void ReloadAlsaConfiguration();
 
 }  // namespace cantrix
