@@ -1,7 +1,5 @@
 #include "platform/qtfont.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -9,15 +7,6 @@
 #include "platform/codepage.h"
 
 namespace cantrix {
-
-// FcInit loads the configuration once per process: the toolkit's own call
-// then returns at once, or, made while this one runs, loads a copy of its
-// own and keeps whichever was first.
-FontConfigurationAhead::FontConfigurationAhead() : worker_([] { FcInit(); }) {}
-
-FontConfigurationAhead::~FontConfigurationAhead() {
-    worker_.join();
-}
 
 namespace {
 

@@ -4,25 +4,10 @@
 #include <QFont>
 #include <QPalette>
 #include <QTextCharFormat>
-#include <thread>
 
 #include "core/settings/winfont.h"
 
 namespace cantrix {
-
-// Loads the system's font configuration (fontconfig's files and caches) on a
-// thread of its own from its construction, so that the toolkit finds it
-// loaded when it first measures a text; joined at its destruction.
-class FontConfigurationAhead {
-public:
-    FontConfigurationAhead();
-    ~FontConfigurationAhead();
-    FontConfigurationAhead(const FontConfigurationAhead&) = delete;
-    FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
-
-private:
-    std::thread worker_;
-};
 
 // Registers the faces that stand in for the classic Windows faces the
 // program's fonts name ("MS Sans Serif", "Tahoma", ...). Call once at start.

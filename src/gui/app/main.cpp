@@ -27,8 +27,6 @@
 #endif
 
 int main(int argc, char* argv[]) {
-    // The fonts' configuration is read while the program starts.
-    cantrix::FontConfigurationAhead fontsAhead;
     // Run from its own directory, the program reads and writes there;
     // installed, it reads the shared data folder and keeps the settings in
     // the user's configuration folder.
