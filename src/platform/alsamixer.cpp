@@ -107,8 +107,9 @@ void OpenAlsaMixerAhead(const std::string& device) {
 }
 
 AlsaMixer::AlsaMixer(const std::string& device, QObject* parent) : QObject(parent) {
-    snd_lib_error_set_handler(&SilentAlsaError);
+    // Once no open ahead is under way: ALSA reads the handler as it opens.
     const std::optional<snd_mixer_t*> ahead = TakeAhead(device);
+    snd_lib_error_set_handler(&SilentAlsaError);
     snd_mixer_t* mixer = ahead ? *ahead : OpenMixer(device);
     if (mixer == nullptr) {
         return;

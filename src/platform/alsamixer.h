@@ -45,7 +45,8 @@ private:
 // (connecting to a sound server takes a few milliseconds); the next AlsaMixer
 // made for that device takes it, waiting for the open if it is still under
 // way. One mixer is opened ahead at a time; a mixer not taken is closed when
-// the program ends. From the GUI thread only.
+// the program ends. From the GUI thread only, and only while nothing changes
+// the environment until the mixer is taken: ALSA reads it as it opens.
 void OpenAlsaMixerAhead(const std::string& device = "default");
 
 // Makes the next ALSA open read the configuration afresh, so that a sound

@@ -283,9 +283,12 @@ TEST(AlsaMixer, FollowsTheServerBothWays) {
 }
 
 TEST(AlsaMixer, OpenedAheadIsTakenByTheNextMixerOfItsDeviceAndDroppedOnReload) {
-    // Opened before the server starts, with the configuration of then: the
-    // server's start reloads the configuration, which drops that mixer.
+    // Opened with the configuration of before the server: reloading the
+    // configuration drops that mixer. (Reloaded here, before the server's
+    // variables are set: nothing may change the environment while a mixer
+    // opens ahead.)
     OpenAlsaMixerAhead();
+    ReloadAlsaConfiguration();
     test::PulseServer pulse;
     ASSERT_TRUE(pulse.ready()) << "pulseaudio could not be started";
     const auto writesReachTheServer = [&pulse](AlsaMixer& mixer, int units, int percent) {

@@ -36,8 +36,6 @@ int main(int argc, char* argv[]) {
     auto prefetch = std::make_shared<cantrix::TextsPrefetch>(
         paths.dataDir + std::string(cantrix::kTextsFileName),
         paths.settingsDir + std::string(cantrix::kSettingsFile));
-    // So is the system's mixer, for the volume thumb.
-    cantrix::OpenAlsaMixerAhead();
     // The platform (through XWayland where it answers) and the desktop's
     // whole scale factor, chosen before the application object exists.
     cantrix::DesktopSession desktop;
@@ -66,6 +64,12 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
+    // The system's mixer, for the volume thumb, is opened on a thread of its
+    // own while the window is built, and taken as the window loads. ALSA and
+    // the sound server's client read the environment: the thread starts once
+    // the desktop session and the toolkit have set theirs, and is done before
+    // the session gives its variables back (desktop.opening below).
+    cantrix::OpenAlsaMixerAhead();
     cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir, std::move(prefetch));
     cantrix::TCantrixWin& main = windows.main();
     QObject::connect(&instance, &cantrix::SingleInstance::comeForward, &main,
