@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cantrix {
 
 namespace {
@@ -223,6 +227,48 @@ std::string_view cleanLine(std::string_view raw, std::string& scratch) {
         }
     }
     return scratch;
+}
+
+}  // namespace cantrix
+
+namespace cantrix {
+
+std::string_view cleanLineAt(std::string_view block, std::size_t at, std::size_t& end,
+                             std::string& scratch) {
+    const char* const data = block.data();
+    const std::size_t n = block.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the line ends at the first LF, and it needs
+    // cleaning when a CR comes before it other than the one right before.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    bool crInside = false;
+    bool crLast = false;  // the byte before these sixteen is a CR
+    for (std::size_t i = at; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        if (lfs != 0) {
+            const auto k = static_cast<unsigned>(__builtin_ctz(lfs));
+            end = i + k;
+            const unsigned before = crs & ((1u << k) - 1);  // the CRs before the LF
+            // The CR right before the LF is its line end's; any other is
+            // inside the line.
+            const unsigned endCr = k > 0 ? (1u << (k - 1)) : 0;
+            crInside = crInside || (k > 0 && crLast) || (before & ~endCr) != 0;
+            if (crInside) {
+                return cleanLine(block.substr(at, end - at), scratch);
+            }
+            const bool endsWithCr = k > 0 ? (before & endCr) != 0 : crLast;
+            return block.substr(at, end - at - (endsWithCr ? 1 : 0));
+        }
+        crInside = crInside || crLast || (crs & 0x7fffu) != 0;
+        crLast = (crs & 0x8000u) != 0;
+    }
+#endif
+    const void* p = std::memchr(data + at, '\n', n - at);
+    end = p == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(p) - data);
+    return cleanLine(block.substr(at, end - at), scratch);
 }
 
 }  // namespace cantrix

@@ -101,4 +101,10 @@ private:
 // Returns a view of `raw` itself when that needs no copy, otherwise of `scratch`.
 std::string_view cleanLine(std::string_view raw, std::string& scratch);
 
+// The line of `block` that starts at `at`, as `cleanLine` gives it, found in
+// one pass over its bytes; `end` is set to the position of its LF, or the
+// block's size for a last line without one.
+std::string_view cleanLineAt(std::string_view block, std::size_t at, std::size_t& end,
+                             std::string& scratch);
+
 }  // namespace cantrix

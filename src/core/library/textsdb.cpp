@@ -53,10 +53,34 @@ void StripLeadingSpaces(std::string& s) {
 
 namespace {
 
-// Adds one title to the index. False for an empty title line, which ends the
-// index, and when the index is full.
-bool addTitle(std::string_view raw, TitleStore& titles, std::string& scratch) {
-    std::string_view line = cleanLine(raw, scratch);
+// The first LF at or after `at`, or the block's end.
+std::size_t lineEndIn(std::string_view block, std::size_t at) {
+    const void* lf = std::memchr(block.data() + at, '\n', block.size() - at);
+    return lf == nullptr ? block.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
+}
+
+// When the line whose first byte other than CR is the hyphen at `hyphen` is a
+// separator, the end of that line (its LF, or the block's end); else npos.
+std::size_t separatorEndAt(std::string_view block, std::size_t hyphen) {
+    const std::size_t n = block.size();
+    // The common forms: "-" ended by LF, CR LF or the block's end.
+    if (hyphen + 1 == n || block[hyphen + 1] == '\n') {
+        return hyphen + 1;
+    }
+    if (block[hyphen + 1] == '\r' && (hyphen + 2 == n || block[hyphen + 2] == '\n')) {
+        return hyphen + 2;
+    }
+    const std::size_t end = lineEndIn(block, hyphen);
+    return isSeparator(block.substr(hyphen, end - hyphen)) ? end : std::string_view::npos;
+}
+
+// Adds the title on the line of `block` that starts at `at` to the index,
+// and sets `end` to that line's end. False for an empty title line, which
+// ends the index, and when the index is full.
+bool addTitleAt(std::string_view block, std::size_t at, std::size_t& end, TitleStore& titles,
+                std::string& scratch) {
+    std::string_view line = cleanLineAt(block, at, end, scratch);
     if (line.empty()) {
         return false;
     }
@@ -80,38 +104,46 @@ ReadResult ReadTitleIndex(LineReader& in, TitleStore& out) {
     // bundled one): room for a sixteenth is kept from the start, and what
     // is left over goes once the index is read.
     titles.reserveBytes(in.sizeHint() / 16);
+    // Only the lines that may be separators are looked at: once their CRs
+    // are dropped they start with '-', a byte that lyrics seldom hold.
+    static const LineStartFinder finder("-", LineStartFinder::Frequency::RareInLines);
     std::string scratch;
+    LineStartFinder::Marks marks;
     bool titleNext = false;  // a separator ended the previous block
     bool done = false;
     std::string_view block;
     while (!done && in.nextBlock(block)) {
-        const SeparatorScanner scan(block);
-        std::size_t pos = 0;
+        std::size_t pos = 0;  // the first byte not yet read as a title
         if (titleNext) {
             titleNext = false;
-            const std::size_t end = scan.lineEnd(0);
-            if (!addTitle(block.substr(0, end), titles, scratch)) {
+            std::size_t end = 0;
+            if (!addTitleAt(block, 0, end, titles, scratch)) {
                 break;
             }
             pos = end + 1;
         }
-        while (pos < block.size()) {
-            const std::size_t at = scan.find(pos);
-            if (at == std::string_view::npos) {
-                break;
+        finder.find(block, marks);
+        LineStartFinder::forEach(block, marks, [&](std::size_t first) {
+            if (first < pos) {
+                return true;  // a title that starts with '-'
             }
-            const std::size_t titleStart = scan.nextLine(at);
+            const std::size_t separatorEnd = separatorEndAt(block, first);
+            if (separatorEnd == std::string_view::npos) {
+                return true;
+            }
+            const std::size_t titleStart = separatorEnd + 1;
             if (titleStart >= block.size()) {
                 titleNext = true;  // the title is the first line of the next block
-                break;
+                return false;
             }
-            const std::size_t end = scan.lineEnd(titleStart);
-            if (!addTitle(block.substr(titleStart, end - titleStart), titles, scratch)) {
+            std::size_t end = 0;
+            if (!addTitleAt(block, titleStart, end, titles, scratch)) {
                 done = true;
-                break;
+                return false;
             }
             pos = end + 1;
-        }
+            return true;
+        });
     }
     // A separator as the file's last line leaves an empty title: the end.
     if (in.failed()) {
@@ -220,8 +252,17 @@ private:
     }
 
     // The index of `line` among the distinct lines; a line seen first is
-    // matched against the groups.
+    // matched against the groups. The songs of an album mostly follow each
+    // other: a line like the one before is known without a lookup.
     std::uint32_t idOf(std::string_view line) {
+        if (last_ != kNone && distinct_[last_] == line) {
+            return last_;
+        }
+        last_ = lookUp(line);
+        return last_;
+    }
+
+    std::uint32_t lookUp(std::string_view line) {
         if (distinct_.size() * 2 >= slots_.size()) {
             grow();
         }
@@ -272,49 +313,52 @@ private:
     std::vector<std::vector<std::uint32_t>> songsOf_;  // each group's songs
     std::uint32_t held_ = kNone;
     std::size_t heldSong_ = 0;
+    std::uint32_t last_ = kNone;  // the distinct line found last
 };
 
 // What the album order makes of a line that may be a separator or an album
-// line (one that starts with '-', 'A' or a CR).
+// line (one whose first byte other than CR is '-' or 'A').
 enum class LineKind { Separator, Album, Other };
 
-// The first LF at or after `at`, or the block's end.
-std::size_t lineEndIn(std::string_view block, std::size_t at) {
-    const void* lf = std::memchr(block.data() + at, '\n', block.size() - at);
-    return lf == nullptr ? block.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
+// Whether the seven bytes at `p` are "Album: ", told by two overlapping
+// four-byte words (a call to compare so few bytes costs more than they do).
+bool startsWithAlbumPrefix(const char* p) {
+    static_assert(kAlbumPrefix.size() == 7);
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::uint32_t wantedHead = 0;
+    std::uint32_t wantedTail = 0;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + 3, 4);
+    std::memcpy(&wantedHead, kAlbumPrefix.data(), 4);
+    std::memcpy(&wantedTail, kAlbumPrefix.data() + 3, 4);
+    return head == wantedHead && tail == wantedTail;
 }
 
-// Sorts the line that starts at `start` as the readers see it, its CRs
-// dropped. For an album line, `line` is its text and `end` the position of
-// its LF (or the block's end). The common forms are told from their first
-// bytes; the rest go through the plain rules.
-LineKind kindOf(std::string_view block, std::size_t start, std::size_t& end, std::string_view& line,
+// Sorts the line whose first byte other than CR is at `first` ('-' or 'A'),
+// as the readers see it, its CRs dropped (the CRs before `first` change
+// nothing of it). For an album line, `line` is its text and `end` the
+// position of its LF (or the block's end). The common forms are told from
+// their first bytes; the rest go through the plain rules.
+LineKind kindOf(std::string_view block, std::size_t first, std::size_t& end, std::string_view& line,
                 std::string& scratch) {
     const std::size_t n = block.size();
-    const char first = block[start];
-    if (first == '-') {
-        // "-" alone, ended by LF, CR LF or the block's end.
-        if (start + 1 == n || block[start + 1] == '\n' ||
-            (block[start + 1] == '\r' && (start + 2 == n || block[start + 2] == '\n'))) {
-            return LineKind::Separator;
-        }
-    } else if (first == 'A') {
+    if (block[first] == '-') {
+        // No album line starts with a hyphen.
+        return separatorEndAt(block, first) != std::string_view::npos ? LineKind::Separator
+                                                                      : LineKind::Other;
+    }
+    if (n - first < kAlbumPrefix.size() || !startsWithAlbumPrefix(block.data() + first)) {
         // A line that parts from "Album: " before any CR is no album line.
         std::size_t k = 0;
-        while (k < kAlbumPrefix.size() && start + k < n && block[start + k] == kAlbumPrefix[k]) {
+        while (k < kAlbumPrefix.size() && first + k < n && block[first + k] == kAlbumPrefix[k]) {
             ++k;
         }
-        if (k < kAlbumPrefix.size() && (start + k == n || block[start + k] != '\r')) {
+        if (k < kAlbumPrefix.size() && (first + k == n || block[first + k] != '\r')) {
             return LineKind::Other;
         }
     }
-    end = lineEndIn(block, start);
-    const std::string_view raw = block.substr(start, end - start);
-    if (first != 'A' && isSeparator(raw)) {
-        return LineKind::Separator;
-    }
-    line = cleanLine(raw, scratch);
+    line = cleanLineAt(block, first, end, scratch);
     return startsWith(line, kAlbumPrefix) ? LineKind::Album : LineKind::Other;
 }
 
@@ -328,21 +372,21 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
     }
     // Only the lines that may be separators or album lines are looked at:
     // once their CRs are dropped they start with '-' or 'A'.
-    static const LineStartFinder finder("-A\r");
+    static const LineStartFinder finder("-A");
     AlbumGroups albums(groups, titleIndex.size());
     std::size_t separators = 0;
     std::string scratch;
-    std::vector<std::uint64_t> marks;
+    LineStartFinder::Marks marks;
     std::string_view block;
     while (in.nextBlock(block)) {
         // The last line of the file is never examined: an album line counts
         // once another line follows it.
         albums.confirm();
         finder.find(block, marks);
-        LineStartFinder::forEach(marks, [&](std::size_t start) {
+        LineStartFinder::forEach(block, marks, [&](std::size_t first) {
             std::size_t end = 0;
             std::string_view line;
-            switch (kindOf(block, start, end, line, scratch)) {
+            switch (kindOf(block, first, end, line, scratch)) {
                 case LineKind::Separator:
                     ++separators;
                     break;
