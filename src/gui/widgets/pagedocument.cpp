@@ -162,11 +162,27 @@ void FillPageDocument(QTextDocument& document, const SongPage& page, const QPale
     c.beginEditBlock();
     c.setBlockFormat(block);
     c.setBlockCharFormat(formats[static_cast<std::size_t>(breakFont[0])]);
+    // Text of one font goes in with one call, its line breaks as paragraph
+    // separators: a separator in inserted text starts a paragraph of the
+    // cursor's paragraph format whose break has the text's font, as an
+    // inserted paragraph of that font would. Each call looks its format up
+    // among the document's, which costs more than the text of a line.
+    QString pending;
+    std::size_t pendingFont = 0;
+    const auto add = [&](const QString& text, std::size_t font) {
+        if (!pending.isEmpty() && font != pendingFont) {
+            c.insertText(pending, formats[pendingFont]);
+            pending.clear();
+        }
+        pendingFont = font;
+        pending += text;
+    };
+    const QString paragraph(QChar::ParagraphSeparator);
     std::vector<Run> runs;
     auto cover = covers.begin();
     for (std::size_t k = 0; k < n; ++k) {
         if (k > 0) {
-            c.insertBlock(block, formats[static_cast<std::size_t>(breakFont[k])]);
+            add(paragraph, static_cast<std::size_t>(breakFont[k]));
         }
         const std::string_view line = lines[k];
         runs.assign(1, Run{0, static_cast<int>(line.size()), 0});
@@ -176,12 +192,14 @@ void FillPageDocument(QTextDocument& document, const SongPage& page, const QPale
         for (const Run& r : runs) {
             if (r.from < r.to) {
                 const auto f = static_cast<std::size_t>(r.font);
-                c.insertText(
-                    codePages[f]->decode(line.substr(static_cast<std::size_t>(r.from),
+                add(codePages[f]->decode(line.substr(static_cast<std::size_t>(r.from),
                                                      static_cast<std::size_t>(r.to - r.from))),
-                    formats[f]);
+                    f);
             }
         }
+    }
+    if (!pending.isEmpty()) {
+        c.insertText(pending, formats[pendingFont]);
     }
     c.endEditBlock();
 }
