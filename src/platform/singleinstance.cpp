@@ -1,7 +1,9 @@
 #include "platform/singleinstance.h"
 
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 
 namespace cantrix {
 
@@ -45,6 +47,23 @@ QString canonicalSettingsPath(const std::string& settingsFile) {
     const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath())
                             : folder + QLatin1Char('/') + file.fileName();
+}
+
+// The address of the socket at `path`; false when the path does not fit.
+bool socketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+void closeFd(int fd) {
+    while (::close(fd) != 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -90,7 +109,7 @@ SingleInstance::SingleInstance(const std::string& settingsFile, int waitMs, QObj
 }
 
 SingleInstance::~SingleInstance() {
-    server_.reset();
+    stopListening();
     if (lockFd_ >= 0) {
         // The lock file goes while it is still locked: a start that opened it
         // just before finds, once it holds it, that it is no longer the file
@@ -133,51 +152,144 @@ SingleInstance::LockResult SingleInstance::tryLock(const QString& lockPath) {
 }
 
 bool SingleInstance::tellRunningCopy(const QString& socketPath) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(500)) {
+    sockaddr_un address{};
+    if (!socketAddress(socketPath, address)) {
         return false;
     }
-    // The message waits in the socket until the running copy reads it; it
-    // need not answer.
-    socket.write(kComeForward, static_cast<qint64>(sizeof kComeForward - 1));
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // A local socket connects or fails at once; the message then waits in
+    // the socket until the running copy reads it, which need not answer.
+    // Sending it waits a second at most.
+    const timeval second{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
+    int connected;
+    do {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (connected != 0 && errno == EINTR);
+    bool sent = false;
+    if (connected == 0) {
+        const std::size_t size = sizeof kComeForward - 1;
+        ssize_t n;
+        do {
+            n = ::send(fd, kComeForward, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        sent = n == static_cast<ssize_t>(size);
+    }
+    closeFd(fd);
     return sent;
 }
 
 void SingleInstance::listen(const QString& socketPath) {
-    // Holding the lock, any socket file left there is stale.
-    QLocalServer::removeServer(socketPath);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath)) {
-        // Later starts cannot reach this copy; the lock still keeps them
-        // from running beside it.
-        server_.reset();
+    sockaddr_un address{};
+    if (!socketAddress(socketPath, address)) {
+        return;  // later starts cannot reach this copy; the lock still keeps them out
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
         return;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            const auto read = [this, socket] {
-                while (socket->canReadLine()) {
-                    if (socket->readLine() == QByteArray(kComeForward)) {
-                        emit comeForward();
-                    }
-                }
-            };
-            connect(socket, &QLocalSocket::readyRead, this, read);
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            // What came before the connection was taken.
-            read();
-        }
-    });
+    // Holding the lock, any socket file left there is stale.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
+        // Later starts cannot reach this copy; the lock still keeps them
+        // from running beside it.
+        ::unlink(address.sun_path);
+        closeFd(fd);
+        return;
+    }
+    serverFd_ = fd;
+    socketPath_ = socketPath;
+    serverNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { acceptWaiting(); });
     // While the program ends (and saves its settings), a later start waits
     // for the lock instead of handing over to a copy that is going.
     if (QCoreApplication::instance() != nullptr) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                [this] { server_.reset(); });
+                [this] { stopListening(); });
     }
+}
+
+void SingleInstance::acceptWaiting() {
+    for (;;) {
+        const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;  // none waiting (or a connection that went before it was taken)
+        }
+        Connection& c = connections_[fd];
+        c.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(c.notifier.get(), &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
+        // What came before the connection was taken.
+        readFrom(fd);
+    }
+}
+
+void SingleInstance::readFrom(int fd) {
+    const auto it = connections_.find(fd);
+    if (it == connections_.end()) {
+        return;
+    }
+    std::string& pending = it->second.pending;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                const bool forward = pending.compare(0, end + 1, kComeForward) == 0;
+                pending.erase(0, end + 1);
+                if (forward) {
+                    emit comeForward();
+                }
+            }
+            // Nothing but one short line is ever sent: a longer one is not ours.
+            if (pending.size() > sizeof buffer) {
+                closeConnection(fd);
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;  // more may come
+        }
+        closeConnection(fd);  // the other side closed, or the socket failed
+        return;
+    }
+}
+
+void SingleInstance::closeConnection(int fd) {
+    const auto it = connections_.find(fd);
+    if (it == connections_.end()) {
+        return;
+    }
+    // The notifier goes first: it must not watch a closed descriptor. It may
+    // be the one whose signal runs this, so it is let go of later.
+    it->second.notifier->setEnabled(false);
+    it->second.notifier.release()->deleteLater();
+    connections_.erase(it);
+    closeFd(fd);
+}
+
+void SingleInstance::stopListening() {
+    while (!connections_.empty()) {
+        closeConnection(connections_.begin()->first);
+    }
+    if (serverFd_ < 0) {
+        return;
+    }
+    serverNotifier_.reset();
+    ::unlink(QFile::encodeName(socketPath_).constData());
+    closeFd(serverFd_);
+    serverFd_ = -1;
 }
 
 }  // namespace cantrix

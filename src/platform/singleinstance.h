@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <map>
 #include <memory>
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace cantrix {
 
@@ -52,12 +53,24 @@ private:
     LockResult tryLock(const QString& lockPath);
     bool tellRunningCopy(const QString& socketPath);
     void listen(const QString& socketPath);
+    void acceptWaiting();
+    void readFrom(int fd);
+    void closeConnection(int fd);
+    void stopListening();
 
     Role role_ = Role::Unanswered;
     QString key_;
-    int lockFd_ = -1;   // the lock, held while this copy runs
-    QString lockPath_;  // the file it is on
-    std::unique_ptr<QLocalServer> server_;
+    int lockFd_ = -1;    // the lock, held while this copy runs
+    QString lockPath_;   // the file it is on
+    int serverFd_ = -1;  // the listening socket, while this copy listens
+    QString socketPath_;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
+    // The later starts connected, with what each sent of a line so far.
+    struct Connection {
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::string pending;
+    };
+    std::map<int, Connection> connections_;
 };
 
 }  // namespace cantrix
