@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <memory>
@@ -33,6 +35,29 @@ TEST(KeptStandardIcons, AnIconIsMadeOnceForEachDirection) {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_NE(rightToLeft.cacheKey(), first.cacheKey());
     EXPECT_EQ(style.standardIcon(icon).cacheKey(), first.cacheKey());
+}
+
+// The icons asked for as windows are built, and shown later, are made when
+// first drawn: they draw as the style's own, also once that style is gone.
+TEST(KeptStandardIcons, IconsShownLaterDrawAsTheStylesOwn) {
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto icon :
+         {QStyle::SP_TitleBarCloseButton, QStyle::SP_ToolBarHorizontalExtensionButton}) {
+        QIcon kept;
+        {
+            KeptStandardIconsStyle style;
+            kept = style.standardIcon(icon);
+            EXPECT_FALSE(kept.isNull());
+            EXPECT_EQ(style.standardIcon(icon).cacheKey(), kept.cacheKey());
+            if (icon == QStyle::SP_TitleBarCloseButton) {
+                EXPECT_EQ(kept.pixmap(QSize(16, 16), 1.0).toImage(),
+                          plain->standardIcon(icon).pixmap(QSize(16, 16), 1.0).toImage());
+            }
+        }
+        EXPECT_EQ(kept.pixmap(QSize(16, 16), 1.0).toImage(),
+                  plain->standardIcon(icon).pixmap(QSize(16, 16), 1.0).toImage());
+        EXPECT_FALSE(kept.availableSizes().isEmpty());
+    }
 }
 
 }  // namespace

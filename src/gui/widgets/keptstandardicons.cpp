@@ -1,10 +1,75 @@
 #include "gui/widgets/keptstandardicons.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 namespace cantrix {
+
+namespace {
+
+// An icon made the first time it is drawn or measured. Qt's style makes a
+// standard icon from picture files, and the first such file loads every
+// image plugin; windows that are built at start-up ask for a few icons they
+// show only later (the menu bar's overflow button, the find bar's close
+// button), which then cost nothing before the window first shows.
+class MadeWhenShown : public QIconEngine {
+public:
+    struct Made {
+        std::function<QIcon()> make;
+        std::optional<QIcon> icon;
+        const QIcon& get() {
+            if (!icon) {
+                icon = make();
+            }
+            return *icon;
+        }
+    };
+
+    explicit MadeWhenShown(std::shared_ptr<Made> made) : made_(std::move(made)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        made_->get().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return made_->get().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return made_->get().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+        // `size` is in device pixels already.
+        return made_->get().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return made_->get().availableSizes(mode, state);
+    }
+    QString iconName() override { return made_->get().name(); }
+    // A standard icon is never empty: telling so makes nothing.
+    bool isNull() override { return made_->icon ? made_->icon->isNull() : false; }
+    QString key() const override { return QStringLiteral("MadeWhenShown"); }
+    QIconEngine* clone() const override { return new MadeWhenShown(made_); }
+
+private:
+    std::shared_ptr<Made> made_;
+};
+
+// The icons asked for as windows are built and shown only later; none of
+// them turns with the layout direction.
+bool madeWhenShown(QStyle::StandardPixmap icon) {
+    return icon == QStyle::SP_ToolBarHorizontalExtensionButton ||
+           icon == QStyle::SP_ToolBarVerticalExtensionButton ||
+           icon == QStyle::SP_TitleBarCloseButton;
+}
+
+}  // namespace
 
 QIcon KeptStandardIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                            const QWidget* widget) const {
@@ -14,7 +79,20 @@ QIcon KeptStandardIconsStyle::standardIcon(StandardPixmap icon, const QStyleOpti
     const std::pair<int, int> key(icon, QGuiApplication::layoutDirection());
     auto kept = kept_.constFind(key);
     if (kept == kept_.cend()) {
-        kept = kept_.insert(key, QProxyStyle::standardIcon(icon, nullptr, widget));
+        QIcon made;
+        if (madeWhenShown(icon)) {
+            auto later = std::make_shared<MadeWhenShown::Made>();
+            // The icon may outlive this style (a widget keeps it): then the
+            // application's style of the time makes it.
+            later->make = [style = QPointer<const KeptStandardIconsStyle>(this), icon] {
+                return style ? style->QProxyStyle::standardIcon(icon, nullptr, nullptr)
+                             : QApplication::style()->standardIcon(icon);
+            };
+            made = QIcon(new MadeWhenShown(std::move(later)));
+        } else {
+            made = QProxyStyle::standardIcon(icon, nullptr, widget);
+        }
+        kept = kept_.insert(key, made);
     }
     return *kept;
 }
