@@ -1,12 +1,49 @@
 #include "platform/bitmaps.h"
 
+#include <QResource>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "core/pictures/bmpdecoder.h"
+#include "platform/picturesahead.h"
+
 namespace cantrix {
 
 QImage LoadBitmapResource(const QString& name) {
-    // The format is named, so the file is not probed. (Qt still asks every
-    // image plugin once per process whether it reads the format, loading them
-    // all, whichever picture comes first.)
-    return QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(name), "BMP");
+    const QString path = QStringLiteral(":/bitmaps/%1.bmp").arg(name);
+    // The program's bitmaps are read here: Qt's reader would first ask every
+    // image plugin whether it reads the format, loading them all.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const std::string_view bytes(reinterpret_cast<const char*>(resource.data()),
+                                     static_cast<std::size_t>(resource.size()));
+        if (std::optional<BmpPixels> pixels = DecodeBmp(bytes)) {
+            QImage image(pixels->width, pixels->height, QImage::Format_RGB32);
+            for (int y = 0; y < pixels->height; ++y) {
+                std::memcpy(image.scanLine(y),
+                            pixels->rgb.data() + static_cast<std::size_t>(y) *
+                                                     static_cast<std::size_t>(pixels->width),
+                            static_cast<std::size_t>(pixels->width) * sizeof(std::uint32_t));
+            }
+            return image;
+        }
+    }
+    // Any other kind of bitmap, by Qt's reader.
+    return QImage(path, "BMP");
+}
+
+QImage DecodeProgramIcon() {
+    return QImage(QStringLiteral(":/pictures/cantrix.png"), "PNG");
+}
+
+QIcon ProgramIcon() {
+    // Decoded once (ahead, where it was) for all the windows.
+    static const QImage picture = [] {
+        const QImage ahead = TakePictureDecodedAhead(QStringLiteral("icon"));
+        return ahead.isNull() ? DecodeProgramIcon() : ahead;
+    }();
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 QPixmap MaskedPixmap(const QImage& image, QColor mask) {

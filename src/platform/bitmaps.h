@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -9,6 +10,11 @@ namespace cantrix {
 
 // The program's bitmap resource `name` (":/bitmaps/<name>.bmp"); null when missing.
 QImage LoadBitmapResource(const QString& name);
+
+// The program's own icon, for its windows (decoded ahead where it was).
+QIcon ProgramIcon();
+// Its picture, decoded here.
+QImage DecodeProgramIcon();
 
 // The pixels of `mask` become transparent.
 QPixmap MaskedPixmap(const QImage& image, QColor mask);

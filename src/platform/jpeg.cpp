@@ -6,6 +6,8 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "platform/picturesahead.h"
+
 namespace cantrix {
 
 namespace {
@@ -76,6 +78,10 @@ QByteArray JpegResourceBytes(const QString& name) {
 }
 
 bool LoadJpegResource(const QString& name, QImage& picture) {
+    if (QImage ahead = TakePictureDecodedAhead(QStringLiteral("jpeg/") + name); !ahead.isNull()) {
+        picture = std::move(ahead);
+        return true;
+    }
     const QByteArray bytes = JpegResourceBytes(name);
     if (bytes.isEmpty()) {
         return false;

@@ -97,7 +97,7 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
       SettingsDir_(settingsDir.empty() ? ProgramDir_ : std::move(settingsDir)),
       ui_(this) {
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
+    setWindowIcon(ProgramIcon());
     setOuterSize(MainWindowUi::kClientWidth + MainWindowUi::kFrameWidth,
                  MainWindowUi::kClientHeight + MainWindowUi::kFrameHeight);
     Timer1.setInterval(1000);

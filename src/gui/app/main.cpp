@@ -17,6 +17,7 @@
 #include "gui/widgets/keptstandardicons.h"
 #include "platform/alsamixer.h"
 #include "platform/mprisserver.h"
+#include "platform/picturesahead.h"
 #include "platform/qtfont.h"
 #include "platform/singleinstance.h"
 #include "platform/stallprobe.h"
@@ -70,7 +71,12 @@ int main(int argc, char* argv[]) {
     // the desktop session and the toolkit have set theirs, and is done before
     // the session gives its variables back (desktop.opening below).
     cantrix::OpenAlsaMixerAhead();
+    // The pictures that start-up shows are decoded meanwhile as well.
+    cantrix::DecodePicturesAhead();
     cantrix::ProgramWindows windows(paths.dataDir, paths.settingsDir, std::move(prefetch));
+    // All of them are taken by now; none is decoded after the session gives
+    // its variables back.
+    cantrix::FinishPicturesAhead();
     cantrix::TCantrixWin& main = windows.main();
     QObject::connect(&instance, &cantrix::SingleInstance::comeForward, &main,
                      [&main] { cantrix::BringForward(main); });

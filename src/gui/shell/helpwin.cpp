@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/bitmaps.h"
 #include "platform/codepage.h"
 
 namespace cantrix {
@@ -23,7 +24,7 @@ const QString kTopicScheme = QStringLiteral("topic");
 
 THelpWin::THelpWin() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("HelpWin"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
+    setWindowIcon(ProgramIcon());
     resize(720, 520);
     // Escape closes the help window.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

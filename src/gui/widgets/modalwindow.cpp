@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
 #include <algorithm>
+#include "platform/bitmaps.h"
 
 namespace cantrix {
 
@@ -19,7 +21,7 @@ ModalWindow::ModalWindow(QWidget* owner, QSize clientSize, Border border)
                 Qt::WindowMinimizeButtonHint;
     }
     setWindowFlags(flags);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/cantrix.png")));
+    setWindowIcon(ProgramIcon());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client_);
