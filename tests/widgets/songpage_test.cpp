@@ -448,6 +448,49 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
     EXPECT_GT(drawnPixels(view), 1.5 * QFontInfo(ToQFont(base)).pixelSize());
 }
 
+// Hidden and told so, a view draws a long page on a thread of its own and
+// goes on at once; it takes the page in when anything asks for it, or as it
+// shows, with what was done meanwhile kept: the caret placed, a later page
+// shown instead. A view that goes meanwhile waits for its thread.
+TEST(PageBuild, AHiddenViewDrawsALongPageAsideAndTakesItInWhenAsked) {
+    const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
+    const WinFont big = font("Big Face", -20, RgbColor(255, 0, 0));
+    const SongPage page(test::NumberedLines(3000), {{0, 6, big}, {9000, 40, big}}, 1, base);
+    PageView inPlace;
+    inPlace.setBaseFont(base);
+    inPlace.showPage(page);
+
+    PageView view;
+    view.setBaseFont(base);
+    view.setDrawsHiddenPagesAside(true);
+    ASSERT_TRUE(view.showPage(page));
+    view.select(12, 0);
+    EXPECT_EQ(view.lineCount(), 3000);
+    EXPECT_EQ(view.selStart(), 12);  // asked: taken in
+    EXPECT_EQ(view.toPlainText(), inPlace.toPlainText());
+    for (const int pos : {0, 3, 9010, 9045}) {
+        EXPECT_EQ(view.attributesAt(pos), inPlace.attributesAt(pos)) << pos;
+    }
+    EXPECT_EQ(view.alignmentOfLine(2999), 1);
+
+    ASSERT_TRUE(view.showPage(page));
+    ASSERT_TRUE(view.showPage(SongPage({"one", "two"}, {}, 0, base)));
+    view.show();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("one\ntwo"));
+
+    ASSERT_TRUE(view.showPage(SongPage({}, {}, 0, base)));
+    view.hide();
+    ASSERT_TRUE(view.showPage(page));
+    view.show();  // showing takes it in
+    view.setDrawsHiddenPagesAside(false);
+    EXPECT_EQ(view.document()->blockCount(), 3000);
+
+    auto going = std::make_unique<PageView>();
+    going->setDrawsHiddenPagesAside(true);
+    going->showPage(page);
+    going.reset();
+}
+
 // A long page is laid out from its top: what shows at once, the rest in
 // steps between events. Laying out all of it at once held the window still
 // for tens of milliseconds, whether the page was drawn in place (the first

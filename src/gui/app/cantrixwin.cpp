@@ -199,6 +199,13 @@ void TCantrixWin::load() {
     centreOnScreen();
 }
 
+void TCantrixWin::setFirstPageDrawnAside(bool on) {
+    ui_.RichEdit1->setDrawsHiddenPagesAside(on);
+    if (!on) {
+        ui_.RichEdit1->settlePage();
+    }
+}
+
 void TCantrixWin::settingsChanged(SettingsParts what) {
     if (what & SettingsPart::WordWrap) {
         ui_.WordWrap1->setChecked(store_.wordWrap());

@@ -74,6 +74,10 @@ public:
     // the splash's wait, on the event loop with no user input handled, and
     // the follower's timer.
     void load();
+    // While on, a long first page is drawn on a thread of its own, and the
+    // remaining windows are built meanwhile; turned off, the page is taken
+    // in, before the window first shows.
+    void setFirstPageDrawnAside(bool on);
 
     void setSecondaryWindows(const SecondaryWindows& windows);
     const SecondaryWindows& secondaryWindows() const { return windows_; }

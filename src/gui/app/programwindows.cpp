@@ -16,6 +16,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
     : main_(std::make_unique<TCantrixWin>(programDir, settingsDir)) {
     TCantrixWin* w = main_.get();
     w->browser().usePrefetch(std::move(prefetch));
+    w->setFirstPageDrawnAside(true);
     w->load();
     // Later loads read the file as it is then.
     w->browser().dropPrefetch();
@@ -32,6 +33,7 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
     main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
                                                 bookmarksWin_.get(), infoWin_.get(),
                                                 styleWin_.get(), hookWin_.get()});
+    main_->setFirstPageDrawnAside(false);
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "gui/widgets/offthread.h"
 #include "gui/widgets/pagedocument.h"
@@ -102,6 +103,7 @@ void PageView::showView() {
 }
 
 void PageView::clearPage() {
+    settle();
     ++pagesAsked_;
     document()->clear();
     lines_.clear();
@@ -118,6 +120,7 @@ void PageView::setParagraphAlignment(int align) {
 }
 
 void PageView::appendLine(std::string_view line) {
+    settle();
     QTextBlockFormat block;
     block.setAlignment(ToQtAlignment(align_));
     QTextCharFormat chars = formatOf(base_);
@@ -139,6 +142,7 @@ void PageView::appendLine(std::string_view line) {
 }
 
 void PageView::appendLines(const std::vector<std::string>& lines) {
+    settle();
     for (const std::string& l : lines) {
         appendLine(l);
     }
@@ -164,41 +168,93 @@ void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFon
     showPage(SongPage(std::move(lines), ranges, align_, base_));
 }
 
-std::unique_ptr<QTextDocument> PageView::drawAside(const SongPage& page, int zoom) const {
-    // The new document starts as the view's own: its font, options and margin.
-    const QTextDocument& now = *document();
-    const QFont font = now.defaultFont();
-    const QTextOption option = now.defaultTextOption();
-    const qreal margin = now.documentMargin();
-    const QPalette colours = palette();
-    QThread* const guiThread = thread();
+struct PageView::PendingPage {
+    ~PendingPage() {
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
     std::unique_ptr<QTextDocument> drawn;
-    // The worker draws from a copy: the page it was given may change while
-    // the GUI thread goes on meanwhile.
-    RunOffGuiThread(
-        [&drawn, page = SongPage(page), zoom, &font, &option, margin, &colours, guiThread] {
-            auto doc = std::make_unique<QTextDocument>();
-            doc->setUndoRedoEnabled(false);
-            doc->setDefaultFont(font);
-            doc->setDefaultTextOption(option);
-            doc->setDocumentMargin(margin);
-            FillPageDocument(*doc, page, colours, zoom);
-            doc->moveToThread(guiThread);
-            drawn = std::move(doc);
-        });
+    std::thread worker;
+    bool placeCaret = false;
+};
+
+PageView::~PageView() = default;
+
+std::function<std::unique_ptr<QTextDocument>()> PageView::drawingOf(const SongPage& page,
+                                                                    int zoom) const {
+    // The new document starts as the view's own: its font, options and
+    // margin. The worker draws from copies: the page it was given may
+    // change while the GUI thread goes on meanwhile.
+    const QTextDocument& now = *document();
+    return [page = SongPage(page), zoom, font = now.defaultFont(), option = now.defaultTextOption(),
+            margin = now.documentMargin(), colours = palette(), guiThread = thread()] {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(font);
+        doc->setDefaultTextOption(option);
+        doc->setDocumentMargin(margin);
+        // Filled with a page size of nothing, the document is not laid out
+        // here: the view lays it out at its own width as it takes it in.
+        doc->setPageSize(QSizeF(0, 0));
+        FillPageDocument(*doc, page, colours, zoom);
+        doc->moveToThread(guiThread);
+        return doc;
+    };
+}
+
+std::unique_ptr<QTextDocument> PageView::drawAside(const SongPage& page, int zoom) const {
+    std::unique_ptr<QTextDocument> drawn;
+    const auto draw = drawingOf(page, zoom);
+    RunOffGuiThread([&drawn, &draw] { drawn = draw(); });
     return drawn;
 }
 
+void PageView::takeDocument(std::unique_ptr<QTextDocument> drawn) {
+    // The view owns the new document; the old one goes once it has been
+    // let go of, after the events in hand.
+    QTextDocument* old = document();
+    drawn->setParent(this);
+    old->setParent(nullptr);
+    setDocument(drawn.release());
+    old->deleteLater();
+    // Taking its place lays it out from its top: what shows at once, the
+    // rest in steps between the events of the GUI thread, as a page filled
+    // in place (finishLayout).
+}
+
+void PageView::settlePage() {
+    if (!pending_) {
+        return;
+    }
+    const std::unique_ptr<PendingPage> pending = std::move(pending_);
+    pending->worker.join();
+    ++programMoves_;
+    takeDocument(std::move(pending->drawn));
+    --programMoves_;
+    if (pending->placeCaret) {
+        select(selFromPage_, selToPage_ - selFromPage_);
+    }
+}
+
+void PageView::showEvent(QShowEvent* event) {
+    settlePage();
+    QTextEdit::showEvent(event);
+}
+
 bool PageView::showPage(const SongPage& page) {
+    settlePage();
     const unsigned asked = ++pagesAsked_;
     // A long page is drawn into a document of its own off the GUI thread,
     // which goes on painting the page shown until then, and takes that
-    // page's place in one step. A view not on the screen yet (the first
-    // page at start-up) has nothing to paint meanwhile: its page is drawn
-    // in place, which lays out only what shows before the first paint.
+    // page's place in one step. A view not on the screen has nothing to
+    // paint meanwhile: its page is drawn in place, which lays out only what
+    // shows before the first paint, or, where told so (the first page at
+    // start-up), aside while the GUI thread goes on with other work.
     std::unique_ptr<QTextDocument> drawn;
     const int zoom = zoom_;
-    if (page.lines().size() >= kLinesDrawnAside && isVisible()) {
+    const bool longPage = page.lines().size() >= kLinesDrawnAside;
+    if (longPage && isVisible()) {
         drawn = drawAside(page, zoom);
         if (asked != pagesAsked_) {
             return false;  // another page was shown meanwhile
@@ -206,6 +262,12 @@ bool PageView::showPage(const SongPage& page) {
         if (zoom != zoom_) {
             drawn.reset();  // drawn at a zoom that has changed since
         }
+    } else if (longPage && drawsHiddenAside_) {
+        // Hidden, nothing is painted meanwhile: the GUI thread goes on.
+        auto pending = std::make_unique<PendingPage>();
+        PendingPage* p = pending.get();
+        pending->worker = std::thread([p, draw = drawingOf(page, zoom)] { p->drawn = draw(); });
+        pending_ = std::move(pending);
     }
     ++programMoves_;
     selFromPage_ = selToPage_ = 0;
@@ -225,16 +287,9 @@ bool PageView::showPage(const SongPage& page) {
     currentHighlight_ = -1;
     setExtraSelections({});
     if (drawn) {
-        // The view owns the new document; the old one goes once it has been
-        // let go of, after the events in hand.
-        QTextDocument* old = document();
-        drawn->setParent(this);
-        old->setParent(nullptr);
-        setDocument(drawn.release());
-        old->deleteLater();
-        // Taking its place lays it out from its top: what shows at once,
-        // the rest in steps between the events of the GUI thread, as a page
-        // filled in place below (finishLayout).
+        takeDocument(std::move(drawn));
+    } else if (pending_) {
+        // Taken in when asked for (settlePage).
     } else {
         // With a page size of nothing (0 by 0; an invalid size would still
         // be laid out) the document's layout waits: the page is filled
@@ -274,10 +329,12 @@ int PageView::lineAtPagePosition(int pos) const {
 }
 
 int PageView::docEnd() const {
+    settle();
     return document()->characterCount() - 1;
 }
 
 int PageView::toDocumentPosition(int pos) const {
+    settle();
     if (lines_.empty() || pos <= 0) {
         return 0;
     }
@@ -291,6 +348,7 @@ int PageView::toDocumentPosition(int pos) const {
 }
 
 int PageView::toPagePosition(int docPos) const {
+    settle();
     if (lines_.empty() || docPos <= 0) {
         return 0;
     }
@@ -304,6 +362,12 @@ void PageView::select(int start, int length) {
     ++programMoves_;
     selFromPage_ = std::max(0, start);
     selToPage_ = std::max(selFromPage_, start + length);
+    if (pending_) {
+        // Placed once the page is taken in.
+        pending_->placeCaret = true;
+        --programMoves_;
+        return;
+    }
     QTextCursor c(document());
     c.setPosition(toDocumentPosition(selFromPage_));
     c.setPosition(toDocumentPosition(selToPage_), QTextCursor::KeepAnchor);
@@ -320,10 +384,12 @@ void PageView::selectAll() {
 }
 
 int PageView::selStart() const {
+    settle();
     return toPagePosition(textCursor().selectionStart());
 }
 
 int PageView::selLength() const {
+    settle();
     const QTextCursor c = textCursor();
     return toPagePosition(c.selectionEnd()) - toPagePosition(c.selectionStart());
 }
@@ -333,6 +399,7 @@ QTextCharFormat PageView::formatOf(const WinFont& font) const {
 }
 
 void PageView::applyFontToSelection(const WinFont& font) {
+    settle();
     if (lines_.empty()) {
         return;
     }
@@ -380,6 +447,7 @@ void PageView::applyFontToSelection(const WinFont& font) {
 }
 
 WinFont PageView::attributesAt(int pos) const {
+    settle();
     WinFont f;
     if (lines_.empty() || pos < 0 || pos >= textLength()) {
         return f;
@@ -403,6 +471,7 @@ WinFont PageView::attributesAt(int pos) const {
 }
 
 QChar PageView::displayedCharAt(int pos) const {
+    settle();
     if (lines_.empty() || pos < 0 || pos >= textLength()) {
         return {};
     }
@@ -416,6 +485,7 @@ QChar PageView::displayedCharAt(int pos) const {
 }
 
 int PageView::alignmentOfLine(int i) const {
+    settle();
     const Qt::Alignment a = document()->findBlockByNumber(i).blockFormat().alignment();
     if (a & Qt::AlignHCenter) {
         return 1;
@@ -427,12 +497,14 @@ int PageView::alignmentOfLine(int i) const {
 }
 
 void PageView::setBaseFont(const WinFont& font) {
+    settle();
     base_ = font;
     setFont(ToQFont(font));
     setCurrentCharFormat(formatOf(font));
 }
 
 void PageView::setWordWrap(bool on) {
+    settle();
     wrap_ = on;
     setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
@@ -444,6 +516,7 @@ void PageView::setBothScrollBars(bool both) {
 }
 
 void PageView::keyPressEvent(QKeyEvent* event) {
+    settle();
     if (event->text() == QLatin1String(" ")) {
         emit spacePressed();
         event->accept();
@@ -467,6 +540,7 @@ void PageView::keyPressEvent(QKeyEvent* event) {
 }
 
 void PageView::setZoom(int percent) {
+    settle();
     percent = ClampPageZoom(percent);
     if (percent == zoom_) {
         return;
@@ -517,6 +591,7 @@ void PageView::placeNote() {
 }
 
 void PageView::setHighlights(const std::vector<PageMatch>& matches, int current) {
+    settle();
     highlights_ = matches;
     currentHighlight_ = current;
     QList<QTextEdit::ExtraSelection> marks;
@@ -535,6 +610,7 @@ void PageView::setHighlights(const std::vector<PageMatch>& matches, int current)
 }
 
 void PageView::revealPosition(int pos) {
+    settle();
     QTextCursor c(document());
     c.setPosition(toDocumentPosition(pos));
     const QRect at = cursorRect(c);
@@ -550,15 +626,18 @@ void PageView::revealPosition(int pos) {
 }
 
 void PageView::finishLayout() const {
+    settle();
     document()->documentLayout()->documentSize();
 }
 
 int PageView::topPosition() const {
+    settle();
     finishLayout();
     return toPagePosition(cursorForPosition(kTopOfView).position());
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {
+    settle();
     if (event->modifiers() & Qt::ControlModifier) {
         // The page's own zoom, never the text edit's.
         if (const int steps = wheelSteps_.take(event->angleDelta().y()); steps != 0) {
@@ -572,6 +651,7 @@ void PageView::wheelEvent(QWheelEvent* event) {
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {
+    settle();
     if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
         emit songStepRequested(event->button() == Qt::BackButton ? -1 : 1);
         event->accept();
@@ -582,11 +662,13 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
+    settle();
     QTextEdit::resizeEvent(event);
     placeNote();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent* event) {
+    settle();
     if (popup_ == nullptr) {
         QTextEdit::contextMenuEvent(event);
         return;

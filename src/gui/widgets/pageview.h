@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ public:
     // long page is drawn off the GUI thread, which meanwhile goes on with its
     // events. False when another page was shown meanwhile, which then stays.
     bool showPage(const SongPage& page);
+    // While on, a long page shown while the view is hidden is drawn on a
+    // thread of its own, and the GUI thread goes on at once: the view takes
+    // the drawn page in when anything asks it for its page, or before it
+    // shows (settlePage). The first page at start-up is drawn so while the
+    // remaining windows are built.
+    void setDrawsHiddenPagesAside(bool on) { drawsHiddenAside_ = on; }
+    // Takes in a page being drawn aside, waiting for it; nothing when none
+    // is.
+    void settlePage();
+    ~PageView() override;
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
     const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
@@ -128,6 +139,7 @@ signals:
     void userScrolled();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -151,6 +163,13 @@ private:
     void finishLayout() const;
     // A new document holding `page` at `zoom`, drawn off the GUI thread.
     std::unique_ptr<QTextDocument> drawAside(const SongPage& page, int zoom) const;
+    // The work of drawing `page` at `zoom` into a new document for this
+    // view, to run on another thread.
+    std::function<std::unique_ptr<QTextDocument>()> drawingOf(const SongPage& page, int zoom) const;
+    // Puts `drawn` in the place of the view's document.
+    void takeDocument(std::unique_ptr<QTextDocument> drawn);
+    // What a const reader needs: the page being drawn taken in first.
+    void settle() const { const_cast<PageView*>(this)->settlePage(); }
 
     std::vector<std::string> lines_;
     std::vector<int> pageStart_;  // page position of each line's first character
@@ -180,6 +199,11 @@ private:
     QTimer noteTimer_;
     std::vector<PageMatch> highlights_;
     int currentHighlight_ = -1;
+    bool drawsHiddenAside_ = false;
+    // A page being drawn on its own thread, and whether the caret is to be
+    // placed (at selFromPage_ .. selToPage_) once it is taken in.
+    struct PendingPage;
+    std::unique_ptr<PendingPage> pending_;
 };
 
 }  // namespace cantrix
