@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
@@ -235,6 +236,8 @@ void SingleInstance::readFrom(int fd) {
     if (it == connections_.end()) {
         return;
     }
+    reading_ = fd;
+    const auto done = qScopeGuard([this] { reading_ = -1; });
     std::string& pending = it->second.pending;
     char buffer[256];
     for (;;) {
@@ -271,10 +274,13 @@ void SingleInstance::closeConnection(int fd) {
     if (it == connections_.end()) {
         return;
     }
-    // The notifier goes first: it must not watch a closed descriptor. It may
-    // be the one whose signal runs this, so it is let go of later.
-    it->second.notifier->setEnabled(false);
-    it->second.notifier.release()->deleteLater();
+    // The notifier goes first: it must not watch a closed descriptor. The
+    // one whose signal runs this is let go of once the signal is done.
+    std::unique_ptr<QSocketNotifier> notifier = std::move(it->second.notifier);
+    notifier->setEnabled(false);
+    if (fd == reading_) {
+        notifier.release()->deleteLater();
+    }
     connections_.erase(it);
     closeFd(fd);
 }

@@ -71,6 +71,7 @@ private:
         std::string pending;
     };
     std::map<int, Connection> connections_;
+    int reading_ = -1;  // the connection whose notifier's signal runs
 };
 
 }  // namespace cantrix
