@@ -44,7 +44,7 @@ void TitleStore::Bytes::reallocate(std::size_t capacity) {
     present_ = std::min(size_, capacity_);
 }
 
-void TitleStore::Bytes::append(std::string_view bytes) {
+void TitleStore::Bytes::appendGrowing(std::string_view bytes) {
     if (bytes.empty()) {
         return;
     }
@@ -137,22 +137,10 @@ std::string_view TitleStore::operator[](std::size_t index) const {
     return text_.view().substr(begin, length(index));
 }
 
-bool TitleStore::append(std::string_view title) {
-    if (lengths_.size() >= kMaxTitles || title.size() > kMaxBytes - text_.size()) {
-        return false;
-    }
-    if (lengths_.size() % kMarkEvery == 0) {
-        marks_.push_back(static_cast<std::uint32_t>(text_.size()));
-    }
-    if (title.size() >= kLong) {
-        long_.emplace_back(static_cast<std::uint32_t>(lengths_.size()),
-                           static_cast<std::uint32_t>(title.size()));
-        lengths_.push_back(kLong);
-    } else {
-        lengths_.push_back(static_cast<std::uint8_t>(title.size()));
-    }
-    text_.append(title);
-    return true;
+void TitleStore::appendLong(std::string_view title) {
+    long_.emplace_back(static_cast<std::uint32_t>(lengths_.size()),
+                       static_cast<std::uint32_t>(title.size()));
+    lengths_.push_back(kLong);
 }
 
 void TitleStore::clear() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,12 +73,23 @@ private:
 
         std::string_view view() const { return {data_, size_}; }
         std::size_t size() const { return size_; }
-        void append(std::string_view bytes);  // throws std::bad_alloc
-        void reserve(std::size_t capacity);   // throws std::bad_alloc
+        // Throws std::bad_alloc.
+        void append(std::string_view bytes) {
+            // Most titles fit the room made present (which lies within the
+            // room kept).
+            if (!bytes.empty() && size_ + bytes.size() <= present_) {
+                std::memcpy(data_ + size_, bytes.data(), bytes.size());
+                size_ += bytes.size();
+            } else {
+                appendGrowing(bytes);
+            }
+        }
+        void reserve(std::size_t capacity);  // throws std::bad_alloc
         void clear() { size_ = 0; }
         void shrink();
 
     private:
+        void appendGrowing(std::string_view bytes);
         void reallocate(std::size_t capacity);
         void makePresent(std::size_t upTo);
 
@@ -88,12 +100,29 @@ private:
     };
 
     std::size_t length(std::size_t index) const;
+    void appendLong(std::string_view title);
 
     Bytes text_;                         // the titles back to back
     std::vector<std::uint8_t> lengths_;  // each title's length, kLong from 255 bytes on
     std::vector<std::pair<std::uint32_t, std::uint32_t>> long_;  // index and length, ascending
     std::vector<std::uint32_t> marks_;  // the start of titles 0, 64, 128, ...
 };
+
+inline bool TitleStore::append(std::string_view title) {
+    if (lengths_.size() >= kMaxTitles || title.size() > kMaxBytes - text_.size()) {
+        return false;
+    }
+    if (lengths_.size() % kMarkEvery == 0) {
+        marks_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+    if (title.size() >= kLong) {
+        appendLong(title);
+    } else {
+        lengths_.push_back(static_cast<std::uint8_t>(title.size()));
+    }
+    text_.append(title);
+    return true;
+}
 
 // Album order's rows, kept small: the group headers once, and a number a
 // row. A row is a header (kHeader + the header's index) or a song (its index
