@@ -62,7 +62,9 @@ def main():
                                                               "001.mid")
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     binary = os.path.join(build, "bench", "play_start")
-    pulse = PulseSession()
+    # Recorded in steps of 5 ms: in the default 20 ms ones, a first sound
+    # some 20 to 40 ms after the command came out as one step or two.
+    pulse = PulseSession(latency_msec=5)
     cases = ("loaded", "first", "cli")
     times = {c: [] for c in cases}
     stalls = {c: [] for c in cases[:2]}

@@ -18,7 +18,9 @@ FRAME = 4  # 16-bit stereo
 
 
 class PulseSession:
-    def __init__(self):
+    def __init__(self, latency_msec=20):
+        """`latency_msec`: the recording's, which is also how finely a time
+        read from the recording is known (it grows in steps of that)."""
         self.dir = tempfile.mkdtemp(prefix="cantrix-pulse-")
         self.socket = os.path.join(self.dir, "native")
         self.server_address = "unix:" + self.socket
@@ -44,7 +46,7 @@ class PulseSession:
             time.sleep(0.1)
         self.monitor = os.path.join(self.dir, "monitor.raw")
         self.recorder = subprocess.Popen(
-            ["parec", "--device=null.monitor", "--latency-msec=20", "--format=s16le",
+            ["parec", "--device=null.monitor", "--latency-msec=%d" % latency_msec, "--format=s16le",
              "--rate=%d" % RATE, "--channels=2", "--raw"],
             env=self.env, stdout=open(self.monitor, "wb"), stderr=subprocess.DEVNULL)
         time.sleep(2.5)
