@@ -172,10 +172,14 @@ std::string TitleStore::entry(std::size_t index) const {
 }
 
 std::size_t TitleStore::find(std::string_view title) const {
+    const std::string_view text = text_.view();
     std::size_t begin = 0;
     for (std::size_t i = 0; i < lengths_.size(); ++i) {
         const std::size_t n = length(i);
-        if (n == title.size() && text_.view().substr(begin, n) == title) {
+        // Titles of the same length mostly differ in their first byte: a
+        // look at it spares a call to compare the rest.
+        if (n == title.size() && (n == 0 || text[begin] == title[0]) &&
+            text.substr(begin, n) == title) {
             return i;
         }
         begin += n;
