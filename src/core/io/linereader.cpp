@@ -229,10 +229,6 @@ std::string_view cleanLine(std::string_view raw, std::string& scratch) {
     return scratch;
 }
 
-}  // namespace cantrix
-
-namespace cantrix {
-
 std::string_view cleanLineAt(std::string_view block, std::size_t at, std::size_t& end,
                              std::string& scratch) {
     const char* const data = block.data();

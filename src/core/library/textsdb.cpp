@@ -53,26 +53,15 @@ void StripLeadingSpaces(std::string& s) {
 
 namespace {
 
-// The first LF at or after `at`, or the block's end.
-std::size_t lineEndIn(std::string_view block, std::size_t at) {
-    const void* lf = std::memchr(block.data() + at, '\n', block.size() - at);
-    return lf == nullptr ? block.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
-}
-
 // When the line whose first byte other than CR is the hyphen at `hyphen` is a
-// separator, the end of that line (its LF, or the block's end); else npos.
+// separator (nothing but CRs follow the hyphen), the end of that line (its
+// LF, or the block's end); else npos.
 std::size_t separatorEndAt(std::string_view block, std::size_t hyphen) {
-    const std::size_t n = block.size();
-    // The common forms: "-" ended by LF, CR LF or the block's end.
-    if (hyphen + 1 == n || block[hyphen + 1] == '\n') {
-        return hyphen + 1;
+    std::size_t end = hyphen + 1;
+    while (end < block.size() && block[end] == '\r') {
+        ++end;
     }
-    if (block[hyphen + 1] == '\r' && (hyphen + 2 == n || block[hyphen + 2] == '\n')) {
-        return hyphen + 2;
-    }
-    const std::size_t end = lineEndIn(block, hyphen);
-    return isSeparator(block.substr(hyphen, end - hyphen)) ? end : std::string_view::npos;
+    return end == block.size() || block[end] == '\n' ? end : std::string_view::npos;
 }
 
 // Adds the title on the line of `block` that starts at `at` to the index,

@@ -1,7 +1,5 @@
 #include "core/pictures/bmpdecoder.h"
 
-#include <cstring>
-
 namespace cantrix {
 
 namespace {
