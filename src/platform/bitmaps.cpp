@@ -1,7 +1,6 @@
 #include "platform/bitmaps.h"
 
 #include <QResource>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -18,15 +17,11 @@ QImage LoadBitmapResource(const QString& name) {
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
         const std::string_view bytes(reinterpret_cast<const char*>(resource.data()),
                                      static_cast<std::size_t>(resource.size()));
-        if (std::optional<BmpPixels> pixels = DecodeBmp(bytes)) {
-            QImage image(pixels->width, pixels->height, QImage::Format_RGB32);
-            for (int y = 0; y < pixels->height; ++y) {
-                std::memcpy(image.scanLine(y),
-                            pixels->rgb.data() + static_cast<std::size_t>(y) *
-                                                     static_cast<std::size_t>(pixels->width),
-                            static_cast<std::size_t>(pixels->width) * sizeof(std::uint32_t));
-            }
-            return image;
+        if (const std::optional<BmpPixels> pixels = DecodeBmp(bytes)) {
+            // A copy of its own: the pixels go with this function.
+            return QImage(reinterpret_cast<const uchar*>(pixels->rgb.data()), pixels->width,
+                          pixels->height, pixels->width * 4, QImage::Format_RGB32)
+                .copy();
         }
     }
     // Any other kind of bitmap, by Qt's reader.
