@@ -517,6 +517,39 @@ TEST(TitleStoreTest, KeepsTitlesByteForByte) {
     }
 }
 
+// A title is found where its bytes start a title of its length, not where
+// they lie inside a title or across two.
+TEST(TitleStoreTest, FindsWholeTitlesOnly) {
+    const std::string longTitle(300, 'a');
+    TitleStore store = {"xab", "", "a", "bab", "", "ab", "abc", "ab"};
+    store.append(longTitle);
+    store.append("aa");
+    for (int i = 0; i < 200; ++i) {
+        store.append("q");  // past the first marks
+    }
+    store.append("ab c");
+    const struct {
+        std::string_view title;
+        std::size_t index;
+    } cases[] = {
+        {"ab", 5},
+        {"", 1},
+        {"a", 2},
+        {"bab", 3},
+        {"abc", 6},
+        {"b", std::string_view::npos},
+        {"aa", 9},
+        {longTitle, 8},
+        {"q", 10},
+        {"ab c", 210},
+        {"ab cx", std::string_view::npos},
+        {"xa", std::string_view::npos},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.find(c.title), c.index) << c.title;
+    }
+}
+
 // Copies and moves keep the titles; a shrunk store grows again; a cleared
 // store, shrunk, is empty and takes titles anew.
 TEST(TitleStoreTest, CopiesMovesAndGrowsAgainAfterShrinking) {

@@ -172,17 +172,45 @@ std::string TitleStore::entry(std::size_t index) const {
 }
 
 std::size_t TitleStore::find(std::string_view title) const {
+    if (title.empty()) {
+        const void* at = std::memchr(lengths_.data(), 0, lengths_.size());
+        return at != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) -
+                                                        lengths_.data())
+                             : std::string_view::npos;
+    }
+    // The titles lie back to back: a title equal to `title` is a place where
+    // its bytes occur and a title of its length starts. Such places are
+    // searched for in the bytes, and each one's title is found by walking on
+    // from the last, so that no place costs more than the titles between.
     const std::string_view text = text_.view();
+    std::size_t index = 0;
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < lengths_.size(); ++i) {
-        const std::size_t n = length(i);
-        // Titles of the same length mostly differ in their first byte: a
-        // look at it spares a call to compare the rest.
-        if (n == title.size() && (n == 0 || text[begin] == title[0]) &&
-            text.substr(begin, n) == title) {
-            return i;
+    for (std::size_t from = 0; from + title.size() <= text.size();) {
+        const void* hit =
+            memmem(text.data() + from, text.size() - from, title.data(), title.size());
+        if (hit == nullptr) {
+            break;
         }
-        begin += n;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        // The last marked title that starts at or before the place, if it
+        // lies ahead of the walk.
+        const auto mark = static_cast<std::size_t>(
+            std::upper_bound(marks_.begin(), marks_.end(), at) - marks_.begin() - 1);
+        if (mark * kMarkEvery > index) {
+            index = mark * kMarkEvery;
+            begin = marks_[mark];
+        }
+        while (index < lengths_.size() && begin < at) {
+            begin += length(index++);
+        }
+        // Titles of no bytes start where the next one does.
+        while (index < lengths_.size() && begin == at && lengths_[index] == 0) {
+            ++index;
+        }
+        if (index < lengths_.size() && begin == at && length(index) == title.size()) {
+            return index;
+        }
+        from = at + 1;
     }
     return std::string_view::npos;
 }
