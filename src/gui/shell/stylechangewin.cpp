@@ -80,14 +80,22 @@ private:
     int hot_ = -1;
 };
 
+// Tabs with bold captions. The bold font is given as the dialog first shows:
+// the hidden dialog, built at start-up, then loads no font of its own.
 class PageControl : public QTabWidget {
 public:
     explicit PageControl(QWidget* parent) : QTabWidget(parent) {
-        auto* bar = new HotTrackTabBar(this);
-        QFont bold = bar->font();
-        bold.setBold(true);
-        bar->setFont(bold);
-        setTabBar(bar);
+        setTabBar(new HotTrackTabBar(this));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (!tabBar()->font().bold()) {
+            QFont bold = tabBar()->font();
+            bold.setBold(true);
+            tabBar()->setFont(bold);
+        }
+        QTabWidget::showEvent(event);
     }
 };
 
