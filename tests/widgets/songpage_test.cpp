@@ -449,9 +449,10 @@ TEST(PageBuild, WhatChangesWhileALongPageIsDrawnIsKept) {
 }
 
 // Hidden and told so, a view draws a long page on a thread of its own and
-// goes on at once; it takes the page in when anything asks for it, or as it
-// shows, with what was done meanwhile kept: the caret placed, a later page
-// shown instead. A view that goes meanwhile waits for its thread.
+// goes on at once with the page's first lines. It takes the page in when
+// anything asks for it, or once it shows and has painted those lines, with
+// what was done meanwhile kept: the caret placed, a later page shown
+// instead. A view that goes meanwhile waits for its thread.
 TEST(PageBuild, AHiddenViewDrawsALongPageAsideAndTakesItInWhenAsked) {
     const WinFont base = font("Base Face", -12, RgbColor(0, 0, 0));
     const WinFont big = font("Big Face", -20, RgbColor(255, 0, 0));
@@ -481,9 +482,28 @@ TEST(PageBuild, AHiddenViewDrawsALongPageAsideAndTakesItInWhenAsked) {
     ASSERT_TRUE(view.showPage(SongPage({}, {}, 0, base)));
     view.hide();
     ASSERT_TRUE(view.showPage(page));
-    view.show();  // showing takes it in
+    view.select(9010, 0);
+    view.resize(300, 200);
+    view.show();
+    // The first lines show at once, as the whole page draws them.
+    const QString head = view.document()->toPlainText();
+    EXPECT_LT(view.document()->blockCount(), 3000);
+    EXPECT_GE(view.document()->blockCount(), 40);
+    EXPECT_TRUE(inPlace.toPlainText().startsWith(head + QLatin1Char('\n')));
+    const auto fontAt = [](const QTextDocument& doc, int pos) {
+        QTextCursor c(const_cast<QTextDocument*>(&doc));
+        c.setPosition(pos);
+        return c.charFormat().font();
+    };
+    EXPECT_EQ(fontAt(*view.document(), 3), fontAt(*inPlace.document(), 3));
+    EXPECT_EQ(fontAt(*view.document(), 20), fontAt(*inPlace.document(), 20));
+    // Once they are painted, the whole page comes in, the caret where it
+    // was placed meanwhile.
     view.setDrawsHiddenPagesAside(false);
-    EXPECT_EQ(view.document()->blockCount(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.document()->blockCount() == 3000; }, 5000))
+        << view.document()->blockCount();
+    EXPECT_EQ(view.selStart(), 9010);
+    EXPECT_EQ(view.toPlainText(), inPlace.toPlainText());
 
     auto going = std::make_unique<PageView>();
     going->setDrawsHiddenPagesAside(true);

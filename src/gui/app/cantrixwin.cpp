@@ -197,9 +197,6 @@ void TCantrixWin::load() {
 
 void TCantrixWin::setFirstPageDrawnAside(bool on) {
     ui_.RichEdit1->setDrawsHiddenPagesAside(on);
-    if (!on) {
-        ui_.RichEdit1->settlePage();
-    }
 }
 
 void TCantrixWin::settingsChanged(SettingsParts what) {

@@ -75,8 +75,8 @@ public:
     // the follower's timer.
     void load();
     // While on, a long first page is drawn on a thread of its own, and the
-    // remaining windows are built meanwhile; turned off, the page is taken
-    // in, before the window first shows.
+    // remaining windows are built meanwhile, with its first lines in the
+    // page; the whole page comes in once the window has painted them.
     void setFirstPageDrawnAside(bool on);
 
     void setSecondaryWindows(const SecondaryWindows& windows);

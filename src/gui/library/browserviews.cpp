@@ -24,7 +24,7 @@ void ConnectPageView(SongBrowser& browser, PageView& view) {
     QObject::connect(&browser, &SongBrowser::pageChanged, &view, [&browser, &view] {
         view.hideView();
         // A page shown while this one was drawn has its own selection.
-        if (view.showPage(browser.page())) {
+        if (view.showPage(browser.sharedPage())) {
             view.select(0, 0);
         }
         view.showView();
@@ -35,7 +35,7 @@ void ConnectPageView(SongBrowser& browser, PageView& view) {
                      [&view] { view.setFocus(); });
     QObject::connect(&view, &PageView::userSelectionChanged, &browser,
                      [&browser](PageSelection s) { browser.noteUserSelection(s); });
-    view.showPage(browser.page());
+    view.showPage(browser.sharedPage());
 }
 
 void ConnectViewSettings(const SettingsStore& store, SongListView& list, PageView& view) {

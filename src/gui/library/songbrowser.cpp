@@ -76,7 +76,7 @@ void SongBrowser::selectOnPage(int start, int length) {
 }
 
 void SongBrowser::showPage(SongPage page) {
-    page_ = std::move(page);
+    page_ = std::make_shared<const SongPage>(std::move(page));
     pageSelection_ = {};
     emit pageChanged();
 }

@@ -53,7 +53,9 @@ public:
     bool stepRow(int step);
 
     // The page shown, and its selection (the caret when its length is 0).
-    const SongPage& page() const { return page_; }
+    const SongPage& page() const { return *page_; }
+    // The same page, to keep without a copy.
+    std::shared_ptr<const SongPage> sharedPage() const { return page_; }
     PageSelection pageSelection() const { return pageSelection_; }
     // Selects on the page; the page view follows and, for a length of 0,
     // scrolls the caret into view.
@@ -137,7 +139,7 @@ private:
     // The title index that came from the read-ahead, to which its album
     // rows refer.
     std::shared_ptr<const TitleStore> prefetchedIndex_;
-    SongPage page_;
+    std::shared_ptr<const SongPage> page_ = std::make_shared<const SongPage>();
     PageSelection pageSelection_;
 };
 

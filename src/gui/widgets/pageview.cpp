@@ -12,8 +12,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -38,6 +40,10 @@ const QColor kCurrentMatchColour(255, 150, 40);
 const QPoint kTopOfView(0, 1);
 // Pages of this many lines or more are drawn off the GUI thread.
 constexpr std::size_t kLinesDrawnAside = 400;
+// While a hidden view's long page is drawn aside, its first lines are shown
+// meanwhile: more than a screen holds at the smallest font.
+constexpr std::size_t kHeadLines = 200;
+static_assert(kHeadLines < kLinesDrawnAside);
 
 }  // namespace
 
@@ -106,7 +112,8 @@ void PageView::clearPage() {
     settle();
     ++pagesAsked_;
     document()->clear();
-    lines_.clear();
+    ownLines_.clear();
+    linesOfPage_ = false;
     pageStart_.clear();
     docStart_.clear();
     selFromPage_ = selToPage_ = 0;
@@ -126,19 +133,27 @@ void PageView::appendLine(std::string_view line) {
     QTextCharFormat chars = formatOf(base_);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
-    if (lines_.empty()) {
+    if (shownLines().empty()) {
         c.setBlockFormat(block);
         c.setBlockCharFormat(chars);
         pageStart_.push_back(0);
         docStart_.push_back(0);
     } else {
-        const int len = static_cast<int>(lines_.back().size());
+        const int len = static_cast<int>(shownLines().back().size());
         pageStart_.push_back(pageStart_.back() + len + 2);
         docStart_.push_back(docStart_.back() + len + 1);
         c.insertBlock(block, chars);
     }
     c.insertText(CodePage::forCharset(base_.charset).decode(line), chars);
-    lines_.emplace_back(line);
+    ownLines().emplace_back(line);
+}
+
+std::vector<std::string>& PageView::ownLines() {
+    if (linesOfPage_) {
+        ownLines_ = page_->lines();
+        linesOfPage_ = false;
+    }
+    return ownLines_;
 }
 
 void PageView::appendLines(const std::vector<std::string>& lines) {
@@ -150,13 +165,14 @@ void PageView::appendLines(const std::vector<std::string>& lines) {
 
 template <typename Visit>
 void PageView::forEachLineIn(int fromPage, int toPage, Visit visit) const {
-    for (std::size_t k = static_cast<std::size_t>(lineAtPagePosition(fromPage)); k < lines_.size();
+    const std::vector<std::string>& lines = shownLines();
+    for (std::size_t k = static_cast<std::size_t>(lineAtPagePosition(fromPage)); k < lines.size();
          ++k) {
         const int start = pageStart_[k];
         if (start >= toPage) {
             break;
         }
-        const int len = static_cast<int>(lines_[k].size());
+        const int len = static_cast<int>(lines[k].size());
         const int a = std::max(fromPage, start) - start;
         const int b = std::min(toPage, start + len) - start;
         const int cr = start + len;
@@ -177,35 +193,46 @@ struct PageView::PendingPage {
     std::unique_ptr<QTextDocument> drawn;
     std::thread worker;
     bool placeCaret = false;
+    // The page it draws, counted as pagesAsked_ counts.
+    unsigned asked = 0;
+    // Whether the worker is done, and whether the first lines shown meanwhile
+    // have been painted.
+    std::atomic<bool> done = false;
+    bool headPainted = false;
+    // The page size the first lines are laid out at, unless the view has
+    // been given one as it shows.
+    QSizeF headPageSize;
 };
 
 PageView::~PageView() = default;
 
-std::function<std::unique_ptr<QTextDocument>()> PageView::drawingOf(const SongPage& page,
-                                                                    int zoom) const {
+std::function<std::unique_ptr<QTextDocument>()> PageView::drawingOf(
+    std::shared_ptr<const SongPage> page, int zoom) const {
     // The new document starts as the view's own: its font, options and
-    // margin. The worker draws from copies: the page it was given may
-    // change while the GUI thread goes on meanwhile.
+    // margin. The worker draws from copies of those, and from the page,
+    // which no one changes.
     const QTextDocument& now = *document();
-    return [page = SongPage(page), zoom, font = now.defaultFont(), option = now.defaultTextOption(),
-            margin = now.documentMargin(), colours = palette(), guiThread = thread()] {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->setUndoRedoEnabled(false);
-        doc->setDefaultFont(font);
-        doc->setDefaultTextOption(option);
-        doc->setDocumentMargin(margin);
-        // Filled with a page size of nothing, the document is not laid out
-        // here: the view lays it out at its own width as it takes it in.
-        doc->setPageSize(QSizeF(0, 0));
-        FillPageDocument(*doc, page, colours, zoom);
-        doc->moveToThread(guiThread);
-        return doc;
-    };
+    return
+        [page = std::move(page), zoom, font = now.defaultFont(), option = now.defaultTextOption(),
+         margin = now.documentMargin(), colours = palette(), guiThread = thread()] {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->setUndoRedoEnabled(false);
+            doc->setDefaultFont(font);
+            doc->setDefaultTextOption(option);
+            doc->setDocumentMargin(margin);
+            // Filled with a page size of nothing, the document is not laid out
+            // here: the view lays it out at its own width as it takes it in.
+            doc->setPageSize(QSizeF(0, 0));
+            FillPageDocument(*doc, *page, colours, zoom);
+            doc->moveToThread(guiThread);
+            return doc;
+        };
 }
 
-std::unique_ptr<QTextDocument> PageView::drawAside(const SongPage& page, int zoom) const {
+std::unique_ptr<QTextDocument> PageView::drawAside(std::shared_ptr<const SongPage> page,
+                                                   int zoom) const {
     std::unique_ptr<QTextDocument> drawn;
-    const auto draw = drawingOf(page, zoom);
+    const auto draw = drawingOf(std::move(page), zoom);
     RunOffGuiThread([&drawn, &draw] { drawn = draw(); });
     return drawn;
 }
@@ -229,20 +256,50 @@ void PageView::settlePage() {
     }
     const std::unique_ptr<PendingPage> pending = std::move(pending_);
     pending->worker.join();
+    // The whole page takes the place of its first lines where they stand.
+    const int scrolled = verticalScrollBar()->value();
     ++programMoves_;
     takeDocument(std::move(pending->drawn));
+    if (scrolled != 0) {
+        finishLayout();
+        verticalScrollBar()->setValue(scrolled);
+    }
     --programMoves_;
     if (pending->placeCaret) {
         select(selFromPage_, selToPage_ - selFromPage_);
     }
 }
 
+void PageView::takeDrawnPageAfterPaint(unsigned asked) {
+    if (pending_ && pending_->asked == asked && pending_->done && pending_->headPainted) {
+        settlePage();
+    }
+}
+
 void PageView::showEvent(QShowEvent* event) {
-    settlePage();
+    if (pending_ && document()->pageSize() == QSizeF(0, 0)) {
+        document()->setPageSize(pending_->headPageSize);
+    }
     QTextEdit::showEvent(event);
 }
 
+void PageView::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (pending_ && !pending_->headPainted) {
+        // The first lines are on the screen: the whole page can come in
+        // once drawn, after the events in hand.
+        pending_->headPainted = true;
+        QTimer::singleShot(0, this,
+                           [this, asked = pending_->asked] { takeDrawnPageAfterPaint(asked); });
+    }
+}
+
 bool PageView::showPage(const SongPage& page) {
+    return showPage(std::make_shared<const SongPage>(page));
+}
+
+bool PageView::showPage(std::shared_ptr<const SongPage> shared) {
+    const SongPage& page = *shared;
     settlePage();
     const unsigned asked = ++pagesAsked_;
     // A long page is drawn into a document of its own off the GUI thread,
@@ -255,7 +312,7 @@ bool PageView::showPage(const SongPage& page) {
     const int zoom = zoom_;
     const bool longPage = page.lines().size() >= kLinesDrawnAside;
     if (longPage && isVisible()) {
-        drawn = drawAside(page, zoom);
+        drawn = drawAside(shared, zoom);
         if (asked != pagesAsked_) {
             return false;  // another page was shown meanwhile
         }
@@ -264,44 +321,65 @@ bool PageView::showPage(const SongPage& page) {
         }
     } else if (longPage && drawsHiddenAside_) {
         // Hidden, nothing is painted meanwhile: the GUI thread goes on.
+        // Its first lines are shown meanwhile, should the view show before
+        // anything asks for the page.
         auto pending = std::make_unique<PendingPage>();
         PendingPage* p = pending.get();
-        pending->worker = std::thread([p, draw = drawingOf(page, zoom)] { p->drawn = draw(); });
+        p->asked = asked;
+        pending->worker = std::thread([this, p, asked, draw = drawingOf(shared, zoom)] {
+            p->drawn = draw();
+            p->done = true;
+            // The view outlives the worker: it joins it before it goes.
+            QMetaObject::invokeMethod(
+                this, [this, asked] { takeDrawnPageAfterPaint(asked); }, Qt::QueuedConnection);
+        });
         pending_ = std::move(pending);
     }
     ++programMoves_;
     selFromPage_ = selToPage_ = 0;
     align_ = page.align();
-    lines_ = page.lines();
-    const std::size_t n = lines_.size();
+    const std::size_t n = page.lines().size();
     pageStart_.resize(n);
     docStart_.resize(n);
     int doc = 0;
     for (std::size_t k = 0; k < n; ++k) {
         pageStart_[k] = page.lineStart(static_cast<int>(k));
         docStart_[k] = doc;
-        doc += static_cast<int>(lines_[k].size()) + 1;
+        doc += static_cast<int>(page.lines()[k].size()) + 1;
     }
-    page_ = page;
+    page_ = std::move(shared);
+    linesOfPage_ = true;
+    ownLines_.clear();
     highlights_.clear();
     currentHighlight_ = -1;
     setExtraSelections({});
     if (drawn) {
         takeDocument(std::move(drawn));
-    } else if (pending_) {
-        // Taken in when asked for (settlePage).
     } else {
         // With a page size of nothing (0 by 0; an invalid size would still
         // be laid out) the document's layout waits: the page is filled
         // without laying out a line. Given its size back, the document is
         // laid out from its top: what shows at once, the rest in steps
         // between the events of the GUI thread, so that a long page does
-        // not hold the window still.
+        // not hold the window still. A page drawn aside shows its first
+        // lines meanwhile, drawn as the whole page draws them.
         QTextDocument& shown = *document();
         const QSizeF pageSize = shown.pageSize();
         shown.setPageSize(QSizeF(0, 0));
-        FillPageDocument(shown, page, palette(), zoom_);
-        shown.setPageSize(pageSize);
+        if (pending_) {
+            const std::vector<std::string>& all = page.lines();
+            FillPageDocument(
+                shown,
+                SongPage(std::vector<std::string>(all.begin(), all.begin() + kHeadLines),
+                         page.ranges(), page.align(), page.baseFont()),
+                palette(), zoom_);
+            // Laid out as the view shows, at its width then (the view sizes
+            // its page as a resize reaches it), or when it is taken in.
+            pending_->headPageSize = pageSize;
+        } else {
+            FillPageDocument(shown, page, palette(), zoom_);
+            shown.setPageSize(pageSize);
+        }
     }
     if (n == 0) {
         setCurrentCharFormat(formatOf(base_));
@@ -313,14 +391,15 @@ bool PageView::showPage(const SongPage& page) {
 std::string PageView::wholeText() const {
     std::string text;
     text.reserve(static_cast<std::size_t>(textLength()));
-    for (const std::string& l : lines_) {
+    for (const std::string& l : shownLines()) {
         text.append(l).append("\r\n");
     }
     return text;
 }
 
 int PageView::textLength() const {
-    return lines_.empty() ? 0 : pageStart_.back() + static_cast<int>(lines_.back().size()) + 2;
+    const std::vector<std::string>& lines = shownLines();
+    return lines.empty() ? 0 : pageStart_.back() + static_cast<int>(lines.back().size()) + 2;
 }
 
 int PageView::lineAtPagePosition(int pos) const {
@@ -335,12 +414,12 @@ int PageView::docEnd() const {
 
 int PageView::toDocumentPosition(int pos) const {
     settle();
-    if (lines_.empty() || pos <= 0) {
+    if (shownLines().empty() || pos <= 0) {
         return 0;
     }
     const int i = lineAtPagePosition(pos);
     const int offset = pos - pageStart_[static_cast<std::size_t>(i)];
-    const int len = static_cast<int>(lines_[static_cast<std::size_t>(i)].size());
+    const int len = static_cast<int>(shownLines()[static_cast<std::size_t>(i)].size());
     // A CR sits where the document keeps the break; an LF is where the next
     // line starts.
     const int doc = docStart_[static_cast<std::size_t>(i)] + std::min(offset, len + 1);
@@ -349,7 +428,7 @@ int PageView::toDocumentPosition(int pos) const {
 
 int PageView::toPagePosition(int docPos) const {
     settle();
-    if (lines_.empty() || docPos <= 0) {
+    if (shownLines().empty() || docPos <= 0) {
         return 0;
     }
     auto it = std::upper_bound(docStart_.begin(), docStart_.end(), docPos);
@@ -400,7 +479,7 @@ QTextCharFormat PageView::formatOf(const WinFont& font) const {
 
 void PageView::applyFontToSelection(const WinFont& font) {
     settle();
-    if (lines_.empty()) {
+    if (shownLines().empty()) {
         return;
     }
     // Work from the page range of the last select() while the cursor still
@@ -423,17 +502,18 @@ void PageView::applyFontToSelection(const WinFont& font) {
             QTextCursor c(document());
             c.setPosition(docStart_[k] + a);
             c.setPosition(docStart_[k] + b, QTextCursor::KeepAnchor);
-            c.insertText(cp.decode(std::string_view(lines_[k]).substr(
-                             static_cast<std::size_t>(a), static_cast<std::size_t>(b - a))),
+            c.insertText(cp.decode(std::string_view(shownLines()[k])
+                                       .substr(static_cast<std::size_t>(a),
+                                               static_cast<std::size_t>(b - a))),
                          fmt);
         }
         if (breakCovered) {
             // The break takes the font too: it sizes an empty line.
-            const int len = static_cast<int>(lines_[k].size());
+            const int len = static_cast<int>(shownLines()[k].size());
             QTextCursor c(document());
             c.setPosition(docStart_[k] + len);
             c.setBlockCharFormat(fmt);
-            if (k + 1 < lines_.size()) {
+            if (k + 1 < shownLines().size()) {
                 c.setPosition(docStart_[k] + len + 1, QTextCursor::KeepAnchor);
                 c.setCharFormat(fmt);
             }
@@ -449,7 +529,7 @@ void PageView::applyFontToSelection(const WinFont& font) {
 WinFont PageView::attributesAt(int pos) const {
     settle();
     WinFont f;
-    if (lines_.empty() || pos < 0 || pos >= textLength()) {
+    if (shownLines().empty() || pos < 0 || pos >= textLength()) {
         return f;
     }
     const int i = lineAtPagePosition(pos);
@@ -457,7 +537,7 @@ WinFont PageView::attributesAt(int pos) const {
     const int offset = pos - pageStart_[k];
     const QTextBlock block = document()->findBlockByNumber(i);
     QTextCharFormat fmt = block.charFormat();
-    if (offset < static_cast<int>(lines_[k].size())) {
+    if (offset < static_cast<int>(shownLines()[k].size())) {
         const int doc = docStart_[k] + offset;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -472,14 +552,14 @@ WinFont PageView::attributesAt(int pos) const {
 
 QChar PageView::displayedCharAt(int pos) const {
     settle();
-    if (lines_.empty() || pos < 0 || pos >= textLength()) {
+    if (shownLines().empty() || pos < 0 || pos >= textLength()) {
         return {};
     }
     const int i = lineAtPagePosition(pos);
     const auto k = static_cast<std::size_t>(i);
     const int offset = pos - pageStart_[k];
-    if (offset >= static_cast<int>(lines_[k].size())) {
-        return offset == static_cast<int>(lines_[k].size()) ? QChar('\r') : QChar('\n');
+    if (offset >= static_cast<int>(shownLines()[k].size())) {
+        return offset == static_cast<int>(shownLines()[k].size()) ? QChar('\r') : QChar('\n');
     }
     return document()->characterAt(docStart_[k] + offset);
 }
@@ -554,7 +634,7 @@ void PageView::setZoom(int percent) {
     const int position = selection.position();
     ++programMoves_;
     zoom_ = percent;
-    FillPageDocument(*document(), page_, palette(), zoom_);
+    FillPageDocument(*document(), *page_, palette(), zoom_);
     QTextCursor c(document());
     c.setPosition(std::min(anchor, docEnd()));
     c.setPosition(std::min(position, docEnd()), QTextCursor::KeepAnchor);
@@ -662,7 +742,7 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
-    settle();
+    // A page being drawn aside is laid out at the new width as it comes in.
     QTextEdit::resizeEvent(event);
     placeNote();
 }

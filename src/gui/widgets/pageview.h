@@ -53,19 +53,22 @@ public:
     // long page is drawn off the GUI thread, which meanwhile goes on with its
     // events. False when another page was shown meanwhile, which then stays.
     bool showPage(const SongPage& page);
+    // The same, keeping the page given rather than a copy.
+    bool showPage(std::shared_ptr<const SongPage> page);
     // While on, a long page shown while the view is hidden is drawn on a
-    // thread of its own, and the GUI thread goes on at once: the view takes
-    // the drawn page in when anything asks it for its page, or before it
-    // shows (settlePage). The first page at start-up is drawn so while the
-    // remaining windows are built.
+    // thread of its own, and the GUI thread goes on at once with the page's
+    // first lines in the view. The view takes the drawn page in when
+    // anything asks it for its page (settlePage), or once it is drawn and
+    // those first lines have been painted. The first page at start-up is
+    // drawn so while the remaining windows are built and the window shows.
     void setDrawsHiddenPagesAside(bool on) { drawsHiddenAside_ = on; }
     // Takes in a page being drawn aside, waiting for it; nothing when none
     // is.
     void settlePage();
     ~PageView() override;
 
-    int lineCount() const { return static_cast<int>(lines_.size()); }
-    const std::string& line(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+    int lineCount() const { return static_cast<int>(shownLines().size()); }
+    const std::string& line(int i) const { return shownLines().at(static_cast<std::size_t>(i)); }
     // Every line followed by CR LF.
     std::string wholeText() const;
     int textLength() const;
@@ -140,6 +143,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -162,16 +166,28 @@ private:
     // and a click lay out the rest first.
     void finishLayout() const;
     // A new document holding `page` at `zoom`, drawn off the GUI thread.
-    std::unique_ptr<QTextDocument> drawAside(const SongPage& page, int zoom) const;
+    std::unique_ptr<QTextDocument> drawAside(std::shared_ptr<const SongPage> page, int zoom) const;
     // The work of drawing `page` at `zoom` into a new document for this
     // view, to run on another thread.
-    std::function<std::unique_ptr<QTextDocument>()> drawingOf(const SongPage& page, int zoom) const;
+    std::function<std::unique_ptr<QTextDocument>()> drawingOf(std::shared_ptr<const SongPage> page,
+                                                              int zoom) const;
     // Puts `drawn` in the place of the view's document.
     void takeDocument(std::unique_ptr<QTextDocument> drawn);
+    // Takes in the page drawn aside as `asked` if it is drawn and its first
+    // lines have been painted.
+    void takeDrawnPageAfterPaint(unsigned asked);
     // What a const reader needs: the page being drawn taken in first.
     void settle() const { const_cast<PageView*>(this)->settlePage(); }
 
-    std::vector<std::string> lines_;
+    // The lines on the page: the shown page's, or, once the page is cleared
+    // or lines are appended, the view's own.
+    const std::vector<std::string>& shownLines() const {
+        return linesOfPage_ ? page_->lines() : ownLines_;
+    }
+    std::vector<std::string>& ownLines();
+
+    std::vector<std::string> ownLines_;
+    bool linesOfPage_ = false;
     std::vector<int> pageStart_;  // page position of each line's first character
     std::vector<int> docStart_;   // document position of the same
     int align_ = 0;
@@ -192,7 +208,7 @@ private:
 
     void placeNote();
     // The page shown, kept to draw it again at another zoom.
-    SongPage page_;
+    std::shared_ptr<const SongPage> page_ = std::make_shared<const SongPage>();
     int zoom_ = kDefaultPageZoom;
     WheelZoomSteps wheelSteps_;
     QLabel* note_ = nullptr;  // the zoom shown briefly in the corner
