@@ -186,9 +186,10 @@ TEST(WindowKeys, MainWindowMenuBarAndPlayerKeys) {
     auto* bar = Control<QMenuBar>(&w, "MainMenu1");
     ASSERT_NE(bar->activeAction(), nullptr);
     EXPECT_EQ(bar->activeAction(), bar->actions().first());
-    QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction()->menu()->isVisible(); }, 5000));
     bar->activeAction()->menu()->close();
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
     Program::activate(&w);
 
     auto* play = Control<QAbstractButton>(&w, "SpeedButton4");

@@ -415,11 +415,13 @@ TEST(MelodyStrip, SaveDialogTakesAQuotedNameAsOneFileInTheFolderLastUsed) {
     };
     const QString first = out.file(QStringLiteral("tune \"x\" y"));
     save(first);
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(first + QStringLiteral(".mid")).size(),
-                              qint64(ShortMelody().size()), 10000);
+    const auto saved = [&] { return QFileInfo(first + QStringLiteral(".mid")).size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved() == qint64(ShortMelody().size()); }, 10000))
+        << saved();
     EXPECT_FALSE(QFileInfo::exists(out.file(QStringLiteral("x.mid"))));
     EXPECT_EQ(save(QStringLiteral("second.mid")), QFileInfo(first).absolutePath());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.file(QStringLiteral("second.mid"))), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(out.file(QStringLiteral("second.mid"))); }, 10000));
     ForgetLastSaveFolder();
 }
 

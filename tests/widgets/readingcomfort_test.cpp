@@ -192,7 +192,7 @@ TEST(PageZoom, KeysAndWheelZoomTheProgramAndTheZoomOutlivesARestart) {
                       std::string::npos);
         }
         // The note goes again by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!page->note()->isVisible(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->note()->isVisible(); }, 10000));
         const std::string zoomed = (out.path() + QStringLiteral("/zoomed.htm")).toStdString();
         w.songExport().WriteSongHtml(zoomed);
         const std::string saved = readFile(QString::fromStdString(html));
@@ -399,7 +399,7 @@ TEST(FollowMelody, TheViewShowsWhereTheMelodyStandsUntilScrolledByHand) {
 
     // The melody's end ends the following; unchecked, the page is let be.
     player.advance(length);
-    QTRY_VERIFY_WITH_TIMEOUT(!follower.ticking(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !follower.ticking(); }, 10000));
     follower.melodyStarted();
     follower.setEnabled(false);
     EXPECT_FALSE(follower.ticking());

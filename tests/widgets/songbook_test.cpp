@@ -329,9 +329,9 @@ TEST(SongbookDialog, EscapeOnTheProgressWindowCancelsTheBook) {
     ASSERT_NE(window, nullptr);
     // As it shows once the book takes longer than half a second.
     QMetaObject::invokeMethod(window, "forceShow");
-    QTRY_VERIFY(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000)) << finished.size();
     EXPECT_EQ(dialog.lastResult().outcome, SongbookOutcome::Cancelled);
     EXPECT_TRUE(QDir(dir.path())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
@@ -356,7 +356,7 @@ TEST(SongbookPrint, OneJobOnTheNamedPrinter) {
     std::unique_ptr<PagePrinter> on = NamedPagePrinter(PrintJobTitle(), printer);
     ASSERT_NE(on, nullptr);
     dialog.printOn(std::move(on));
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 120000));
     ASSERT_EQ(dialog.lastResult().outcome, SongbookOutcome::Done);
     std::printf("songbook-pages %d\n", dialog.lastResult().pages);
     for (const SongbookResult::Entry& e : dialog.lastResult().contents) {

@@ -142,7 +142,7 @@ TEST(SongListView, ClickAndDragSelectAndReportOnRelease) {
     // Held below the rows, the list scrolls and the selection follows.
     s.press(s.centre(8));
     s.drag(QPoint(10, s.list.viewport()->height() + 20));
-    QTRY_VERIFY(s.list.topRow() >= 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.list.topRow() >= 3; }, 5000));
     s.release(QPoint(10, s.list.viewport()->height() + 20));
     EXPECT_GT(s.list.selectedRow(), 9);
     EXPECT_TRUE(s.selectionVisible());

@@ -532,10 +532,14 @@ TEST(PageBuild, ALongPageIsLaidOutInSteps) {
     } probes[] = {
         {"nothing asked: the rest is laid out, and the scroll bar reaches the end",
          [&](PageView& view) {
-             QTRY_VERIFY(lastLineLaidOut(view));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return lastLineLaidOut(view); }, 5000));
              const QScrollBar* bar = view.verticalScrollBar();
-             QTRY_COMPARE(bar->maximum() + bar->pageStep(),
-                          qRound(view.document()->documentLayout()->documentSize().height()));
+             const auto reach = [&] { return bar->maximum() + bar->pageStep(); };
+             const auto height = [&] {
+                 return qRound(view.document()->documentLayout()->documentSize().height());
+             };
+             ASSERT_TRUE(QTest::qWaitFor([&] { return reach() == height(); }, 5000))
+                 << reach() << " " << height();
              EXPECT_NEAR(bar->maximum(), kLines * lineHeight, 1.2 * view.viewport()->height());
              EXPECT_EQ(view.topPosition(), 0);
          }},
