@@ -521,29 +521,21 @@ TEST(TitleStoreTest, KeepsTitlesByteForByte) {
 // they lie inside a title or across two.
 TEST(TitleStoreTest, FindsWholeTitlesOnly) {
     const std::string longTitle(300, 'a');
-    TitleStore store = {"xab", "", "a", "bab", "", "ab", "abc", "ab"};
+    TitleStore store = {"xabcdef", "", "abc", "defabcdef", "", "abcdef", "abcdefg", "abcdef"};
     store.append(longTitle);
-    store.append("aa");
+    store.append("aaaaaa");
     for (int i = 0; i < 200; ++i) {
-        store.append("q");  // past the first marks
+        store.append("qqqqqq");  // past the first marks
     }
-    store.append("ab c");
+    store.append("abcdef g");
+    constexpr std::size_t kNone = std::string_view::npos;
     const struct {
         std::string_view title;
         std::size_t index;
     } cases[] = {
-        {"ab", 5},
-        {"", 1},
-        {"a", 2},
-        {"bab", 3},
-        {"abc", 6},
-        {"b", std::string_view::npos},
-        {"aa", 9},
-        {longTitle, 8},
-        {"q", 10},
-        {"ab c", 210},
-        {"ab cx", std::string_view::npos},
-        {"xa", std::string_view::npos},
+        {"abcdef", 5},  {"", 1},           {"abc", 2},           {"defabcdef", 3},
+        {"abcdefg", 6}, {"bcdefa", kNone}, {"aaaaaa", 9},        {longTitle, 8},
+        {"qqqqqq", 10}, {"abcdef g", 210}, {"abcdef gx", kNone}, {"d", kNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(store.find(c.title), c.index) << c.title;

@@ -178,11 +178,23 @@ std::size_t TitleStore::find(std::string_view title) const {
                                                         lengths_.data())
                              : std::string_view::npos;
     }
+    const std::string_view text = text_.view();
+    if (title.size() < kShortestSearched) {
+        // Bytes this few occur too often to be searched for: title by title.
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < lengths_.size(); ++i) {
+            const std::size_t n = length(i);
+            if (n == title.size() && text.substr(begin, n) == title) {
+                return i;
+            }
+            begin += n;
+        }
+        return std::string_view::npos;
+    }
     // The titles lie back to back: a title equal to `title` is a place where
     // its bytes occur and a title of its length starts. Such places are
     // searched for in the bytes, and each one's title is found by walking on
     // from the last, so that no place costs more than the titles between.
-    const std::string_view text = text_.view();
     std::size_t index = 0;
     std::size_t begin = 0;
     for (std::size_t from = 0; from + title.size() <= text.size();) {

@@ -58,6 +58,8 @@ public:
 private:
     static constexpr std::size_t kMarkEvery = 64;
     static constexpr std::uint8_t kLong = 255;
+    // Titles shorter than this are looked for title by title.
+    static constexpr std::size_t kShortestSearched = 6;
 
     // Bytes in one block from the C allocator. It grows and shrinks with
     // realloc, which moves a large block's pages rather than copying them
