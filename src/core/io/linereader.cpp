@@ -16,13 +16,17 @@ namespace {
 constexpr std::size_t kLargestCap = static_cast<std::size_t>(-1) / 4;
 }  // namespace
 
+LineReader::PageBytes LineReader::pageBytes(std::size_t size) {
+    return PageBytes(static_cast<char*>(::operator new[](size, std::align_val_t(kPageBytes))));
+}
+
 void LineReader::allocate(std::size_t bufferBytes, std::size_t lineCap) {
     lineCap_ = std::min(lineCap, kLargestCap);
     // A buffer of at most cap + 1 bytes holds only lines within the cap
     // together with their LF: a line over the cap shows as a full buffer
     // without LF.
     capacity_ = std::clamp<std::size_t>(bufferBytes, 1, lineCap_ + 1);
-    storage_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    storage_ = pageBytes(capacity_);
 }
 
 LineReader LineReader::openFile(const std::string& path, std::size_t bufferBytes,
@@ -97,10 +101,18 @@ bool LineReader::fill() {
     }
     char* buf = storage_.get();
     const std::size_t pending = end_ - begin_;
-    if (begin_ > 0) {
-        std::memmove(buf, buf + begin_, pending);
-        begin_ = 0;
-        end_ = pending;
+    // The kernel copies a file's pages fastest to page boundaries, a page at a
+    // time: the unread bytes go just before a boundary, and whole pages are
+    // read from there, which keeps the file's offset on a page boundary too.
+    // Unread bytes that leave no page after them go to the front.
+    std::size_t to = (pending + kPageBytes - 1) / kPageBytes * kPageBytes;
+    if (to + kPageBytes > capacity_) {
+        to = pending;
+    }
+    if (begin_ != to - pending) {
+        std::memmove(buf + to - pending, buf + begin_, pending);
+        begin_ = to - pending;
+        end_ = to;
     }
     if (end_ == capacity_) {
         if (capacity_ > lineCap_) {
@@ -109,13 +121,16 @@ bool LineReader::fill() {
             return false;
         }
         const std::size_t grown = std::min(capacity_ * 2, lineCap_ + 1);
-        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        PageBytes bigger = pageBytes(grown);
         std::memcpy(bigger.get(), buf, end_);
         storage_ = std::move(bigger);
         capacity_ = grown;
         buf = storage_.get();
     }
-    const std::size_t room = capacity_ - end_;
+    std::size_t room = capacity_ - end_;
+    if (end_ % kPageBytes == 0 && room >= kPageBytes) {
+        room -= room % kPageBytes;
+    }
     if (!file_.isOpen()) {
         const std::size_t n = std::min(room, memory_.size());
         if (n == 0) {
@@ -170,7 +185,8 @@ bool LineReader::next(std::string_view& raw) {
         if (!fill()) {
             break;
         }
-        // After a refill the unread bytes start at the front of the buffer.
+        // A refill may have moved the unread bytes; those already looked at
+        // hold no LF.
         scanned = begin_ + before;
     }
     if (tooLong_ || begin_ == end_) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,17 @@ private:
     void allocate(std::size_t bufferBytes, std::size_t lineCap);
     bool fill();
 
+    // The buffer starts on a page boundary: the file is read into whole pages
+    // of it.
+    static constexpr std::size_t kPageBytes = 4096;
+    struct PageBytesDeleter {
+        void operator()(char* bytes) const {
+            ::operator delete[](bytes, std::align_val_t(kPageBytes));
+        }
+    };
+    using PageBytes = std::unique_ptr<char[], PageBytesDeleter>;
+    static PageBytes pageBytes(std::size_t size);
+
     FileReader file_;
     std::string_view memory_;  // the bytes of a reader from memory not read yet
     bool open_ = false;
@@ -91,7 +103,7 @@ private:
     int error_ = 0;
     std::size_t lineCap_ = kNoLineCap;
     std::size_t sizeHint_ = 0;
-    std::unique_ptr<char[]> storage_;
+    PageBytes storage_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
