@@ -1,21 +1,14 @@
 #include "core/library/textsprefetch.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 
 #include "core/library/albumgrouptable.h"
 #include "core/settings/settingsfile.h"
+#include "core/shell/workahead.h"
 
 namespace cantrix {
-
-namespace {
-
-constexpr int kNiceness = 10;
-
-}  // namespace
 
 bool TextsPrefetch::FileStamp::operator==(const FileStamp& o) const {
     return device == o.device && inode == o.inode && size == o.size &&
@@ -46,9 +39,7 @@ void TextsPrefetch::wait() {
 }
 
 void TextsPrefetch::read(const std::string& settingsPath) {
-    // Behind the start-up itself, and the display server it talks to, on a
-    // busy machine: the thread's own niceness, which it keeps to its end.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kNiceness);
+    PutThisThreadBehindStartUp();
     // The order the settings ask for; a missing or damaged file lists by
     // names, as the program's defaults do.
     const bool byAlbums = !ReadSettingsFile(settingsPath, SettingsSnapshot{}).values.sortByNames;
