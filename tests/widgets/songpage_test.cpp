@@ -485,7 +485,9 @@ TEST(PageBuild, AHiddenViewDrawsALongPageAsideAndTakesItInWhenAsked) {
     view.select(9010, 0);
     view.resize(300, 200);
     view.show();
-    // The first lines show at once, as the whole page draws them.
+    // The first lines show at once, as the whole page draws them, from the
+    // top.
+    EXPECT_EQ(view.QTextEdit::textCursor().position(), 0);
     const QString head = view.document()->toPlainText();
     EXPECT_LT(view.document()->blockCount(), 3000);
     EXPECT_GE(view.document()->blockCount(), 40);

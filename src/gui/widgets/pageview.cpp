@@ -19,6 +19,7 @@
 #include <cmath>
 #include <thread>
 
+#include "core/shell/workahead.h"
 #include "gui/widgets/offthread.h"
 #include "gui/widgets/pagedocument.h"
 #include "platform/codepage.h"
@@ -88,6 +89,9 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent) {
     notePalette.setColor(QPalette::WindowText, Qt::black);
     note_->setPalette(notePalette);
     note_->hide();
+    takeInTimer_.setSingleShot(true);
+    takeInTimer_.setInterval(0);
+    connect(&takeInTimer_, &QTimer::timeout, this, [this] { takeDrawnPageWhenReady(); });
     noteTimer_.setSingleShot(true);
     noteTimer_.setInterval(kNoteMilliseconds);
     connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
@@ -193,8 +197,6 @@ struct PageView::PendingPage {
     std::unique_ptr<QTextDocument> drawn;
     std::thread worker;
     bool placeCaret = false;
-    // The page it draws, counted as pagesAsked_ counts.
-    unsigned asked = 0;
     // Whether the worker is done, and whether the first lines shown meanwhile
     // have been painted.
     std::atomic<bool> done = false;
@@ -270,8 +272,8 @@ void PageView::settlePage() {
     }
 }
 
-void PageView::takeDrawnPageAfterPaint(unsigned asked) {
-    if (pending_ && pending_->asked == asked && pending_->done && pending_->headPainted) {
+void PageView::takeDrawnPageWhenReady() {
+    if (pending_ && pending_->done && pending_->headPainted) {
         settlePage();
     }
 }
@@ -287,10 +289,10 @@ void PageView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     if (pending_ && !pending_->headPainted) {
         // The first lines are on the screen: the whole page can come in
-        // once drawn, after the events in hand.
+        // once drawn. A timer, not a queued call, which would come before
+        // the events in hand and what the paint itself queued.
         pending_->headPainted = true;
-        QTimer::singleShot(0, this,
-                           [this, asked = pending_->asked] { takeDrawnPageAfterPaint(asked); });
+        takeInTimer_.start();
     }
 }
 
@@ -325,13 +327,14 @@ bool PageView::showPage(std::shared_ptr<const SongPage> shared) {
         // anything asks for the page.
         auto pending = std::make_unique<PendingPage>();
         PendingPage* p = pending.get();
-        p->asked = asked;
-        pending->worker = std::thread([this, p, asked, draw = drawingOf(shared, zoom)] {
+        pending->worker = std::thread([this, p, draw = drawingOf(shared, zoom)] {
+            // The window's first paint comes first.
+            PutThisThreadBehindStartUp();
             p->drawn = draw();
             p->done = true;
             // The view outlives the worker: it joins it before it goes.
             QMetaObject::invokeMethod(
-                this, [this, asked] { takeDrawnPageAfterPaint(asked); }, Qt::QueuedConnection);
+                this, [this] { takeDrawnPageWhenReady(); }, Qt::QueuedConnection);
         });
         pending_ = std::move(pending);
     }
@@ -373,6 +376,10 @@ bool PageView::showPage(std::shared_ptr<const SongPage> shared) {
                 SongPage(std::vector<std::string>(all.begin(), all.begin() + kHeadLines),
                          page.ranges(), page.align(), page.baseFont()),
                 palette(), zoom_);
+            // The text filled in carried the view's cursor to its end: the
+            // lines show from the top, as the caret will be placed on the
+            // whole page.
+            setTextCursor(QTextCursor(&shown));
             // Laid out as the view shows, at its width then (the view sizes
             // its page as a resize reaches it), or when it is taken in.
             pending_->headPageSize = pageSize;

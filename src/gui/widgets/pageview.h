@@ -173,9 +173,9 @@ private:
                                                               int zoom) const;
     // Puts `drawn` in the place of the view's document.
     void takeDocument(std::unique_ptr<QTextDocument> drawn);
-    // Takes in the page drawn aside as `asked` if it is drawn and its first
-    // lines have been painted.
-    void takeDrawnPageAfterPaint(unsigned asked);
+    // Takes in the page drawn aside if it is drawn and its first lines have
+    // been painted.
+    void takeDrawnPageWhenReady();
     // What a const reader needs: the page being drawn taken in first.
     void settle() const { const_cast<PageView*>(this)->settlePage(); }
 
@@ -213,6 +213,7 @@ private:
     WheelZoomSteps wheelSteps_;
     QLabel* note_ = nullptr;  // the zoom shown briefly in the corner
     QTimer noteTimer_;
+    QTimer takeInTimer_;  // takes the page drawn aside in after a paint
     std::vector<PageMatch> highlights_;
     int currentHighlight_ = -1;
     bool drawsHiddenAside_ = false;
