@@ -322,9 +322,9 @@ bool PageView::showPage(std::shared_ptr<const SongPage> shared) {
             drawn.reset();  // drawn at a zoom that has changed since
         }
     } else if (longPage && drawsHiddenAside_) {
-        // Hidden, nothing is painted meanwhile: the GUI thread goes on.
-        // Its first lines are shown meanwhile, should the view show before
-        // anything asks for the page.
+        // Hidden, the view has nothing to paint yet: the GUI thread goes on,
+        // with the page's first lines in the view should it show before
+        // the page is drawn.
         auto pending = std::make_unique<PendingPage>();
         PendingPage* p = pending.get();
         pending->worker = std::thread([this, p, draw = drawingOf(shared, zoom)] {
