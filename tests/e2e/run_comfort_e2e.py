@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import run_e2e  # noqa: E402
-from run_e2e import XSession, check, close, prepared_home  # noqa: E402
+from run_e2e import XSession, check, close, prepared_home, still_picture, wait_until  # noqa: E402
 from pulse_session import PulseSession  # noqa: E402
 
 # The marks of the find bar's occurrences, and the zoom note's background.
@@ -92,7 +92,14 @@ def first_band(image, box):
 
 def keys(xs, *names):
     xs.run("xdotool", "key", "--clearmodifiers", *names)
+    # A pause after the keys, as a user makes it; what they do is awaited
+    # where it is checked.
     time.sleep(0.4)
+
+
+def zoom_file(home):
+    with open(os.path.join(home, "Cantrix.ini"), "rb") as f:
+        return f.read()
 
 
 def page_text(xs, window, place):
@@ -128,21 +135,27 @@ def reading_comfort(xs, program_dir, out_dir):
         xs.run("xdotool", "windowactivate", "--sync", main)
 
         # Zoom: Ctrl+Plus three times is 150 %, shown in the page's corner.
-        before = shot(xs, main, os.path.join(out_dir, "zoom-100.png"))
+        before = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "zoom-100.png")),
+                            lambda image: first_band(image, box) > 5)
         band100 = first_band(before, box)
         check(band100 > 5, f"the title line is drawn ({band100} pixels high)")
         keys(xs, "ctrl+plus", "ctrl+plus", "ctrl+plus")
-        zoomed = shot(xs, main, os.path.join(out_dir, "zoom-150.png"))
+        corner = (box[2] - 120, box[1], box[2], box[1] + 40)
+        zoomed = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "zoom-150.png")),
+                            lambda image: first_band(image, box) >= band100 * 1.3
+                            and count_colour(image, corner, NOTE) > 100)
         band150 = first_band(zoomed, box)
         check(band150 >= band100 * 1.3,
               f"Ctrl+Plus draws the page larger ({band100} -> {band150} pixels)")
-        corner = (box[2] - 120, box[1], box[2], box[1] + 40)
         check(count_colour(zoomed, corner, NOTE) > 100, "the zoom shows in the page's corner")
-        with open(os.path.join(home, "Cantrix.ini"), "rb") as f:
-            check(b"PageZoom=150\n" in f.read(), "Cantrix.ini keeps the zoom")
+        check(b"PageZoom=150\n" in wait_until(lambda: zoom_file(home),
+                                              lambda data: b"PageZoom=150\n" in data),
+              "Cantrix.ini keeps the zoom")
         keys(xs, "ctrl+0")
-        time.sleep(2.0)  # the note goes
-        back = shot(xs, main, os.path.join(out_dir, "zoom-back.png"))
+        # The page at its size again, and the note gone.
+        back = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "zoom-back.png")),
+                          lambda image: first_band(image, box) == band100
+                          and count_colour(image, corner, NOTE) < 20)
         check(first_band(back, box) == band100, "Ctrl+0 draws the page at its size again")
         check(count_colour(back, corner, NOTE) < 20, "the zoom note has gone")
 
@@ -152,35 +165,45 @@ def reading_comfort(xs, program_dir, out_dir):
         bottom = (px, py + ph - 22, px + pw, py + ph)
         keys(xs, "ctrl+f")
         xs.run("xdotool", "type", "--delay", "50", "the")
-        time.sleep(0.6)
-        marked = shot(xs, main, os.path.join(out_dir, "find-bar.png"))
+
+        def bar_and_marks(image):
+            return (list(image.crop(bottom).getdata()) != list(back.crop(bottom).getdata())
+                    and count_colour(image, box, MATCH) > 50)
+
+        marked = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "find-bar.png")),
+                            bar_and_marks)
         check(list(marked.crop(bottom).getdata()) != list(back.crop(bottom).getdata()),
               "Ctrl+F opens the find bar under the page")
         marks = count_colour(marked, box, MATCH)
         check(marks > 50, f"every occurrence of \"the\" is marked ({marks} pixels)")
         keys(xs, "Return")
         keys(xs, "Escape")
-        unmarked = shot(xs, main, os.path.join(out_dir, "find-closed.png"))
+        unmarked = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "find-closed.png")),
+                              lambda image: count_colour(image, box, MATCH) == 0)
         check(count_colour(unmarked, box, MATCH) == 0, "Escape closes it and takes the marks away")
 
         # Song to song.
         keys(xs, "alt+Down")
-        text = page_text(xs, main, page)
+        text = wait_until(lambda: page_text(xs, main, page),
+                          lambda text: text.startswith(SECOND_TITLE))
         check(text.startswith(SECOND_TITLE), f"Alt+Down shows song 2 ({text[:30]!r})")
         shot(xs, main, os.path.join(out_dir, "next-song.png"))
         keys(xs, "alt+Up")
-        text = page_text(xs, main, page)
+        text = wait_until(lambda: page_text(xs, main, page),
+                          lambda text: text.startswith(FIRST_TITLE))
         check(text.startswith(FIRST_TITLE), f"Alt+Up shows song 1 again ({text[:30]!r})")
 
         # Follow the melody, on a page made long by the largest zoom.
         keys(xs, "ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus", "ctrl+plus",
              "ctrl+plus", "ctrl+plus")
         xs.run("xdotool", "key", "--clearmodifiers", "ctrl+Home")
-        time.sleep(1.0)
-        top = shot(xs, main, os.path.join(out_dir, "follow-start.png")).crop(box)
+        # The page's top drawn at the largest zoom, where the following starts.
+        top = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "follow-start.png")),
+                         lambda image: first_band(image, box) >= band100 * 3).crop(box)
         # The "Song" menu's title, then its "Follow the Melody" item by key.
+        before_menu = xs.windows(class_name="Cantrix")
         xs.run("xdotool", "mousemove", "--window", main, "20", "9", "click", "1")
-        time.sleep(0.8)
+        xs.wait_menu(before_menu)
         keys(xs, "l")
         _, _, width, height = xs.geometry(main)
         xs.run("xdotool", "mousemove", "--window", main, str(width - 140), str(height - 45),
@@ -196,8 +219,10 @@ def reading_comfort(xs, program_dir, out_dir):
         x, y, w, h = page
         xs.run("xdotool", "mousemove", "--window", main, str(x + w // 2), str(y + h // 2),
                "click", "4", "click", "4")
-        time.sleep(0.5)
-        held = shot(xs, main, os.path.join(out_dir, "follow-stopped.png")).crop(box)
+        # Following, the page moves every few hundredths of a second: once it
+        # stands still, then over a while it may not move.
+        held = still_picture(
+            lambda: shot(xs, main, os.path.join(out_dir, "follow-stopped.png")).crop(box))
         time.sleep(2.5)
         later = shot(xs, main, os.path.join(out_dir, "follow-stopped-later.png")).crop(box)
         check(list(held.getdata()) == list(later.getdata()),
@@ -210,7 +235,8 @@ def reading_comfort(xs, program_dir, out_dir):
         proc, main = run_e2e.start(xs, home)
         if not check(main is not None, "the main window appears again"):
             return
-        again = shot(xs, main, os.path.join(out_dir, "zoom-restarted.png"))
+        again = wait_until(lambda: shot(xs, main, os.path.join(out_dir, "zoom-restarted.png")),
+                           lambda image: first_band(image, box) >= band100 * 3)
         band = first_band(again, box)
         check(band >= band100 * 3, f"the page opens at 400 % again ({band} pixels)")
         check(close(xs, proc, main) == 0, "the program ends again")

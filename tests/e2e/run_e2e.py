@@ -29,6 +29,34 @@ def check(condition, message):
     return condition
 
 
+def wait_until(probe, holds=None, *, timeout=15, interval=0.05):
+    """Calls `probe` until what it gives is true (or passes `holds`), or until
+    `timeout` seconds have gone by; returns what it gave last. The deadline
+    only catches a hang: the caller checks the value as it would have at once."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if (holds(value) if holds is not None else value) or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+def still_picture(take, holds=None, timeout=15):
+    """Takes pictures (`take` gives an image) until two in a row are the same
+    (what they show has been drawn and holds still) and the last passes
+    `holds`, or until the time is up; returns the last."""
+    taken = [take()]
+
+    def same_again():
+        picture = take()
+        same = picture.tobytes() == taken[0].tobytes()
+        taken[0] = picture
+        return same and (holds is None or holds(picture))
+
+    wait_until(same_again, timeout=timeout, interval=0.1)
+    return taken[0]
+
+
 def is_splash_size(size):
     """The start-up splash's size, 500 x 313 times the screen's scale factor."""
     return any(tuple(size) == (500 * k, 313 * k) for k in (1, 2, 3))
@@ -57,7 +85,10 @@ class XSession:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        # Running, the window manager names itself on the root window.
+        wait_until(lambda: "window id" in self.run("xprop", "-root",
+                                                   "_NET_SUPPORTING_WM_CHECK").stdout,
+                   timeout=30)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True)
@@ -129,6 +160,18 @@ class XSession:
             time.sleep(0.1)
         return False
 
+    def wait_menu(self, before, timeout=10):
+        """A menu of the program's that shows now and was not among `before`
+        (its visible windows before the menu was asked for): a window that
+        the window manager leaves alone. None when none opens within the time."""
+        def unmanaged(window):
+            return "Override Redirect State: yes" in self.run("xwininfo", "-id", window).stdout
+
+        def opened():
+            return next((w for w in self.windows(class_name="Cantrix")
+                         if w not in before and unmanaged(w)), None)
+        return wait_until(opened, timeout=timeout)
+
     def clipboard(self):
         return self.run("xclip", "-selection", "clipboard", "-o").stdout
 
@@ -195,13 +238,19 @@ def first_start(xs, program_dir, out_dir):
             print(proc.stderr.read().decode(errors="replace"))
             return
         check(time.time() - started >= 3, "the splash stays about three seconds")
-        time.sleep(1.0)
-        x, y, width, height = xs.geometry(main)
+
+        def shown():
+            """The client area's width, and the text pixels of the list and
+            of the page on a screenshot."""
+            x, y, width, height = xs.geometry(main) or (0, 0, 0, 0)
+            shot = xs.screenshot(os.path.join(out_dir, "main-window.png"))
+            top = y + 30
+            return (width, dark_pixels(shot, (x + 4, top, x + 150, top + 250)),
+                    dark_pixels(shot, (x + 175, top, x + 420, top + 250)))
+
+        width, list_text, page_text = wait_until(
+            shown, lambda v: v[0] == 439 and v[1] > 300 and v[2] > 300)
         check(width == 439, f"the client area is 439 pixels wide (got {width})")
-        shot = xs.screenshot(os.path.join(out_dir, "main-window.png"))
-        top = y + 30
-        list_text = dark_pixels(shot, (x + 4, top, x + 150, top + 250))
-        page_text = dark_pixels(shot, (x + 175, top, x + 420, top + 250))
         check(list_text > 300, f"the song list is filled ({list_text} text pixels)")
         check(page_text > 300, f"a song page is shown ({page_text} text pixels)")
 
@@ -236,7 +285,9 @@ def start(xs, home, name="^The Cantrix$", timeout=30):
         xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-e2e-failed-start.png"))
         proc.kill()
     else:
-        time.sleep(1.0)
+        # Once the window manager has given it the keyboard, keys and clicks
+        # reach it; what it draws, each caller awaits itself.
+        xs.wait_focus(window, 10)
     return proc, window
 
 
@@ -248,12 +299,13 @@ def song_menu_command(xs, main, letter, title_regex, timeout=10):
     shared mnemonic to its owners in turn."""
     for _ in range(3):
         xs.run("xdotool", "windowactivate", "--sync", main)
+        before = xs.windows(class_name="Cantrix")
         xs.run("xdotool", "key", "alt", "Down")
-        time.sleep(0.6)
-        xs.run("xdotool", "key", letter)
-        window = xs.wait_window(title_regex, timeout)
-        if window is not None:
-            return window
+        if xs.wait_menu(before, timeout) is not None:
+            xs.run("xdotool", "key", letter)
+            window = xs.wait_window(title_regex, timeout)
+            if window is not None:
+                return window
         xs.run("xdotool", "key", "Escape")
     return None
 
@@ -295,12 +347,14 @@ def choices_survive_a_restart(xs, program_dir, out_dir):
         if not check(main is not None, "the main window appears"):
             return
         xs.run("xdotool", "windowsize", "--sync", main, "600", "520")
-        time.sleep(0.5)
+        wait_until(lambda: xs.geometry(main), lambda g: g is None or g[2:] == (600, 520))
         x, y, width, height = xs.geometry(main)
         # The sort group keeps its distance to the bottom edge (the window
         # holds the menu bar and the 405 pixels high design client area):
         # its second item, "Albums", is 18 pixels above the bottom.
         xs.run("xdotool", "mousemove", "--window", main, "16", str(height - 18), "click", "1")
+        # Pauses between the clicks, as a user makes them; what they chose is
+        # read from the settings file once the program has ended.
         time.sleep(0.5)
         xs.run("xdotool", "mousemove", "--window", main, "60", "220", "click", "1")
         time.sleep(0.5)
@@ -332,20 +386,23 @@ def languages_and_search(xs, program_dir, out_dir):
             return
 
         proc, main = start(xs, home)
-        english_menu = xs.screenshot(os.path.join(out_dir, "english.png"))
+        # The menu bar drawn, for the comparison with the Russian one below.
+        english_menu = wait_until(lambda: xs.screenshot(os.path.join(out_dir, "english.png")),
+                                  lambda shot: dark_pixels(shot, menu_bar(xs, main)) > 40)
         # The English access key of the Bookmarks menu opens it; its first
         # item opens the bookmark manager under its English caption.
         xs.run("xdotool", "windowactivate", "--sync", main)
+        before = xs.windows(class_name="Cantrix")
         xs.run("xdotool", "key", "alt+b")
-        time.sleep(0.5)
+        xs.wait_menu(before)
         xs.run("xdotool", "key", "Return")
         manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
         if check(manager is not None, "Alt+B and Enter open \"The Cantrix - Manage Bookmarks\""):
             xs.screenshot(os.path.join(out_dir, "english-bookmarks.png"))
             xs.run("xdotool", "windowactivate", "--sync", manager)
             xs.run("xdotool", "key", "alt+F4")
-            time.sleep(0.5)
-            check(not xs.windows(name_regex="^The Cantrix - Manage Bookmarks$"),
+            check(not wait_until(lambda: xs.windows(
+                      name_regex="^The Cantrix - Manage Bookmarks$"), lambda w: not w),
                   "the bookmark manager closes")
         xs.run("xdotool", "windowactivate", "--sync", main)
         xs.run("xdotool", "key", "--window", main, "space")
@@ -353,19 +410,20 @@ def languages_and_search(xs, program_dir, out_dir):
         if check(find is not None, "SPACE opens the search window"):
             xs.run("xdotool", "windowactivate", "--sync", find)
             xs.run("xdotool", "type", "--window", find, "ghost")
+            # A moment for the screenshot to show the word typed; nothing is
+            # checked on it.
             time.sleep(0.3)
             xs.screenshot(os.path.join(out_dir, "search-window.png"))
             xs.run("xdotool", "key", "--window", find, "Return")
-            time.sleep(1.0)
-            check(not xs.windows(name_regex="^The Cantrix - Search$"),
+            check(not wait_until(lambda: xs.windows(name_regex="^The Cantrix - Search$"),
+                                 lambda w: not w),
                   "a found song closes the search window")
             xs.screenshot(os.path.join(out_dir, "search-found.png"))
             # The page shows the found song: copy it with the keyboard.
             x, y, width, height = xs.geometry(main)
             xs.run("xdotool", "mousemove", "--window", main, str(width - 60), "120", "click", "1")
             xs.run("xdotool", "key", "ctrl+a", "ctrl+c")
-            time.sleep(0.5)
-            page = xs.clipboard()
+            page = wait_until(xs.clipboard, lambda text: text.startswith("Ghost in the Jukebox"))
             check(page.startswith("Ghost in the Jukebox"),
                   f"the page shows the song found ({page[:40]!r})")
         close(xs, proc, main)
@@ -376,10 +434,11 @@ def languages_and_search(xs, program_dir, out_dir):
         edit_settings(home, line_11=b"LangFile:Lang\\Russian.lng")
         proc, main = start(xs, home)
         if check(main is not None, "the program starts in Russian"):
-            russian_menu = xs.screenshot(os.path.join(out_dir, "russian.png"))
+            russian_menu = wait_until(
+                lambda: xs.screenshot(os.path.join(out_dir, "russian.png")),
+                lambda shot: dark_pixels(shot, menu_bar(xs, main)) > 40)
             # The menu bar shows text, and other text than in English.
-            x, y, width, height = xs.geometry(main)
-            bar = (x, y, x + 300, y + 20)
+            bar = menu_bar(xs, main)
             english_bar = english_menu.crop(bar)
             russian_bar = russian_menu.crop(bar)
             check(dark_pixels(english_menu, bar) > 40 and dark_pixels(russian_menu, bar) > 40,
@@ -402,8 +461,14 @@ def languages_and_search(xs, program_dir, out_dir):
             xs.screenshot(os.path.join(out_dir, "russian-search.png"))
             if find:
                 xs.run("xdotool", "key", "--window", find, "Escape")
-            time.sleep(0.3)
+                wait_until(lambda: xs.windows(name_regex="^The Cantrix - .*"), lambda w: not w)
             close(xs, proc, main)
+
+
+def menu_bar(xs, main):
+    """The screen's box of the window's menu bar (its left part)."""
+    x, y, width, height = xs.geometry(main) or (0, 0, 0, 0)
+    return (x, y, x + 300, y + 20)
 
 
 def song_number(home, title):
@@ -468,7 +533,7 @@ def startup_boxes_over_splash(xs, program_dir, out_dir):
             xs.run("xdotool", "key", "Return")
         main = xs.wait_window("^The Cantrix$", 20)
         if check(main is not None, "Enter answers it and the program starts"):
-            time.sleep(1.0)
+            xs.wait_focus(main, 10)
             check(close(xs, proc, main) == 0, "the program ends")
         else:
             proc.kill()

@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (check, close, prepared_home, run_scenarios, song_menu_command,  # noqa: E402
-                     start)
+                     start, wait_until)
 
 JOB_TITLE = "The Cantrix from Tallowmere Software (https://tallowmere.example/)"
 
@@ -76,6 +76,20 @@ def pdf_files(pdf_dir):
     return {p: os.stat(p).st_mtime_ns for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))}
 
 
+def printed_pdf(pdf_dir, before, timeout):
+    """The PDF of the job printed since `before` (pdf_files then), once
+    written whole; None when none is within the time."""
+    def written():
+        # cups-pdf names a file after the job, so a later job of the same
+        # title replaces an earlier one: a new file or a newer one.
+        new = [p for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))
+               if before.get(p) != os.stat(p).st_mtime_ns and os.path.getsize(p) > 0]
+        # The printer's job is done once cups-pdf has written its file.
+        jobs = subprocess.run(["lpstat", "-o", "PDF"], capture_output=True, text=True).stdout
+        return sorted(new)[0] if new and not jobs.strip() else None
+    return wait_until(written, timeout=timeout, interval=0.3)
+
+
 def print_page(xs, main, pdf_dir, before, out_dir, shot="print-dialog.png"):
     """Song menu, "&Print Song Text...", then the print dialog's Print; the
     PDF the job became, or None."""
@@ -85,18 +99,7 @@ def print_page(xs, main, pdf_dir, before, out_dir, shot="print-dialog.png"):
     xs.screenshot(os.path.join(out_dir, shot))
     xs.run("xdotool", "windowactivate", "--sync", dialog)
     xs.run("xdotool", "key", "Return")
-    pdf = None
-    deadline = time.time() + 60
-    while time.time() < deadline and pdf is None:
-        # cups-pdf names a file after the job, so a later job of the same
-        # title replaces an earlier one: a new file or a newer one.
-        new = [p for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))
-               if before.get(p) != os.stat(p).st_mtime_ns]
-        done = [p for p in new if os.path.getsize(p) > 0]
-        if done:
-            time.sleep(1.0)
-            pdf = sorted(done)[0]
-        time.sleep(0.3)
+    pdf = printed_pdf(pdf_dir, before, 60)
     check(pdf is not None, "the job reaches the PDF printer")
     return pdf
 
@@ -140,11 +143,16 @@ def print_and_copy(xs, program_dir, out_dir):
 
         # The page's pop-up: "C&opy All Song Text To Buffer".
         x, y = page_click_point(xs, main)
+        before = xs.windows(class_name="Cantrix")
         xs.run("xdotool", "mousemove", "--window", main, x, y, "click", "3")
-        time.sleep(0.5)
+        xs.wait_menu(before)
         xs.run("xdotool", "key", "o")
-        time.sleep(0.5)
-        targets = clipboard(xs, "TARGETS").decode(errors="replace").split()
+
+        def offers_both(targets):
+            return "text/rtf" in targets and ("text/plain" in targets or "UTF8_STRING" in targets)
+
+        targets = wait_until(lambda: clipboard(xs, "TARGETS").decode(errors="replace").split(),
+                             offers_both)
         check("text/rtf" in targets and ("text/plain" in targets or "UTF8_STRING" in targets),
               f"the clipboard offers rich text and plain text ({targets})")
         plain = clipboard(xs, "UTF8_STRING").decode()
@@ -157,13 +165,15 @@ def print_and_copy(xs, program_dir, out_dir):
         # A selection: the title line, by keyboard, then "&Copy Selected Text To Buffer".
         xs.run("xdotool", "mousemove", "--window", main, x, y, "click", "1")
         xs.run("xdotool", "key", "--window", main, "ctrl+Home", "shift+End")
+        # A pause between the keys and the click, as a user makes it.
         time.sleep(0.3)
+        before = xs.windows(class_name="Cantrix")
         xs.run("xdotool", "mousemove", "--window", main, x, y, "click", "3")
-        time.sleep(0.5)
+        xs.wait_menu(before)
         xs.screenshot(os.path.join(out_dir, "page-popup.png"))
         xs.run("xdotool", "key", "c")
-        time.sleep(0.5)
-        plain = clipboard(xs, "UTF8_STRING").decode()
+        plain = wait_until(lambda: clipboard(xs, "UTF8_STRING").decode(),
+                           lambda text: text == record[0].decode("cp1252"))
         check(plain == record[0].decode("cp1252"), f"the selection is copied ({plain!r})")
         close(xs, proc, main)
 

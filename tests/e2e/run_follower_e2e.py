@@ -13,7 +13,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from run_e2e import check, close, prepared_home, run_scenarios, settings_of, start  # noqa: E402
+from run_e2e import (check, close, prepared_home, run_scenarios, settings_of, start,  # noqa: E402
+                     wait_until)
 
 SUPPORT = os.path.join(os.path.dirname(HERE), "support")
 FOLLOWER_SIZE = (354, 151)
@@ -101,6 +102,8 @@ def follows_a_player_window(xs, program_dir, out_dir):
                 # "Show": the song is shown and no offer follows.
                 click(xs, hook, 2 + 92, 111 + 18)
                 check(wait_follower(xs, False, 3), "Show closes the offer")
+                # The follower asks the player once a second: over a few of
+                # its polls no offer may come.
                 time.sleep(2.5)
                 check(follower_window(xs) is None, "no offer follows for the shown song")
                 # Another song in the player: offered; "Close" keeps it away.
@@ -110,22 +113,33 @@ def follows_a_player_window(xs, program_dir, out_dir):
                 if hook:
                     click(xs, hook, 192 + 81, 111 + 18)
                     check(wait_follower(xs, False, 3), "Close closes the offer")
+                    # Over a few of the follower's polls, no offer may come.
                     time.sleep(2.5)
                     check(follower_window(xs) is None, "a dismissed offer stays away")
                 # The bookmark manager open: nothing is offered meanwhile.
+                def managers():
+                    """The program's windows but the main window and the offer."""
+                    shown = []
+                    for w in xs.windows(name_regex="^The Cantrix - "):
+                        g = xs.geometry(w)
+                        if w != main and g is not None and g[2:] != FOLLOWER_SIZE:
+                            shown.append(w)
+                    return shown
+
                 manager = []
                 for _ in range(3):
                     # The "Bookmarks" menu title, then its first item.
+                    before = xs.windows(class_name="Cantrix")
                     click(xs, main, 77, 9)
-                    time.sleep(0.8)
-                    xs.run("xdotool", "key", "Down", "Return")
-                    time.sleep(1.0)
-                    manager = [w for w in xs.windows(name_regex="^The Cantrix - ")
-                               if w != main and xs.geometry(w)[2:] != FOLLOWER_SIZE]
+                    if xs.wait_menu(before) is not None:
+                        xs.run("xdotool", "key", "Down", "Return")
+                        manager = wait_until(managers, timeout=10)
                     if manager:
                         break
                     xs.run("xdotool", "key", "Escape")
                 player.say("title Ghost in the Jukebox")
+                # Over a few of the follower's polls, with the manager open,
+                # no offer may come.
                 time.sleep(2.5)
                 if check(bool(manager), "the bookmark manager opens"):
                     check(follower_window(xs) is None, "nothing is offered while it is open")
@@ -138,6 +152,7 @@ def follows_a_player_window(xs, program_dir, out_dir):
                     click(xs, hook, 4 + 7, 95 + 7)
                     click(xs, hook, 192 + 81, 111 + 18)
                     player.say("title Pilot Light")
+                    # Over a few polls' time, no offer may come.
                     time.sleep(3)
                     check(follower_window(xs) is None, "no offers once following is off")
         finally:
@@ -172,6 +187,7 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
                     wait_follower(xs, False, 3)
                 player.say("status Stopped")
                 player.say("title Cabin Light")
+                # Over a few of the follower's polls, no offer may come.
                 time.sleep(3)
                 check(follower_window(xs) is None, "a stopped player offers nothing")
                 # The program's own melody player announces its song too; the
@@ -184,6 +200,8 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
                 while time.time() < deadline and playerctl(env, "status") != "Playing":
                     time.sleep(0.2)
                 click(xs, main, 50, 43)
+                # Over a few of the follower's polls, its own song may not be
+                # offered.
                 time.sleep(3)
                 xs.screenshot(os.path.join(out_dir, "follower-own-player.png"))
                 own = playerctl(env, "metadata", "xesam:title")

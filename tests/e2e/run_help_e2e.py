@@ -16,7 +16,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (check, close, dark_pixels, edit_settings, prepared_home,  # noqa: E402
-                     run_scenarios, settings_of, start)
+                     run_scenarios, settings_of, start, wait_until)
 
 
 def open_help_with_f1(xs, main, title, shot_path):
@@ -25,9 +25,17 @@ def open_help_with_f1(xs, main, title, shot_path):
     help_window = xs.wait_window(title, 10)
     if not check(help_window is not None, f"F1 opens the help window \"{title[1:-1]}\""):
         return None
-    time.sleep(0.8)
-    xs.run("import", "-window", help_window, shot_path)
-    shot = Image.open(shot_path).convert("RGB")
+
+    def grab():
+        xs.run("import", "-window", help_window, shot_path)
+        return Image.open(shot_path).convert("RGB")
+
+    def contents_shown(shot):
+        width, height = shot.size
+        return (width >= 400 and height >= 300 and
+                dark_pixels(shot, (width // 3, 40, width - 20, height - 20)) > 500)
+
+    shot = wait_until(grab, contents_shown)
     width, height = shot.size
     check(width >= 400 and height >= 300, f"the help window is {width} x {height}")
     text = dark_pixels(shot, (width // 3, 40, width - 20, height - 20))
@@ -49,8 +57,11 @@ def help_in_both_languages(xs, program_dir, out_dir):
         if help_window is not None:
             xs.run("xdotool", "windowactivate", "--sync", help_window)
             xs.run("xdotool", "key", "alt+F4")
+            check(not wait_until(lambda: xs.windows(name_regex="^The Cantrix Help$"),
+                                 lambda w: not w),
+                  "the help window closes")
+            # A moment in which the program would end if the closing ended it.
             time.sleep(0.5)
-            check(not xs.windows(name_regex="^The Cantrix Help$"), "the help window closes")
             check(proc.poll() is None, "the program runs on after the help window closed")
         close(xs, proc, main)
 

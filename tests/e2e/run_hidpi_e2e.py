@@ -21,7 +21,9 @@ from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_e2e  # noqa: E402
-from run_e2e import XSession, check, close, prepared_home  # noqa: E402
+from run_e2e import (XSession, check, close, prepared_home, still_picture,  # noqa: E402
+                     wait_until)
+from run_layout_e2e import client_origin  # noqa: E402
 from Xlib import Xatom, display  # noqa: E402
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -98,6 +100,17 @@ def client_shot(xs, window, path):
     return Image.open(path).convert("RGB")
 
 
+def drawn_shot(xs, window, path, under):
+    """The client area once the window has drawn it (it no longer shows
+    what `under`, a screenshot taken before the window opened, had there)
+    and holds still (two shots in a row are the same)."""
+    def drawn(shot):
+        x, y = client_origin(xs, window)
+        return shot.tobytes() != under.crop((x, y, x + shot.width, y + shot.height)).tobytes()
+
+    return still_picture(lambda: client_shot(xs, window, path), drawn)
+
+
 def open_window(xs, main, x, y, caption, factor):
     """Clicks the main window at logical x, y (negative y: from the bottom)
     and waits for the window of that caption."""
@@ -112,9 +125,10 @@ def open_window(xs, main, x, y, caption, factor):
 def open_style_dialog(xs, main, factor):
     xs.run("xdotool", "windowactivate", "--sync", main)
     # The "Song" menu title, then its "Change Songs Styles..." item by key.
+    before = xs.windows(class_name="Cantrix")
     xs.run("xdotool", "mousemove", "--window", main, str(20 * factor), str(9 * factor), "click",
            "1")
-    time.sleep(0.6)
+    xs.wait_menu(before)
     xs.run("xdotool", "key", "--clearmodifiers", "s")
     return xs.wait_window(f"^{STYLE}$", 10)
 
@@ -135,28 +149,31 @@ def take_windows(xs, home, out_dir, dpi, env):
     factor = 2 if dpi == 192 else 1
     set_screen_dpi(xs, dpi)
     taken = {}
+    # What the screen shows before each window opens, to see the window drawn.
+    under = xs.screenshot(os.path.join(out_dir, f"under-main-{dpi}dpi.png"))
     proc, main, cmap = start_mapped(xs, home, env)
     if not check(main is not None, f"the main window appears at {dpi} dpi"):
         return taken
     xs.run("xdotool", "mousemove", "0", "0")
-    time.sleep(0.5)
     entry = cmap.window(MAIN)
     if check(entry is not None, "the program maps its main window"):
-        taken[MAIN] = (entry, client_shot(xs, main, os.path.join(out_dir, f"main-{dpi}dpi.png")))
+        taken[MAIN] = (entry, drawn_shot(xs, main, os.path.join(out_dir, f"main-{dpi}dpi.png"),
+                                         under))
+    under = xs.screenshot(os.path.join(out_dir, f"under-style-{dpi}dpi.png"))
     dialog = open_style_dialog(xs, main, factor)
     if check(dialog is not None, f"the style dialog opens at {dpi} dpi"):
-        time.sleep(0.8)
         entry = cmap.window(STYLE)
-        taken[STYLE] = (entry, client_shot(xs, dialog, os.path.join(out_dir, f"style-{dpi}dpi.png")))
+        taken[STYLE] = (entry, drawn_shot(xs, dialog, os.path.join(out_dir, f"style-{dpi}dpi.png"),
+                                          under))
         # "Cancel" along the bottom right.
         check(close_window(xs, dialog, 288, 278, factor), "\"Cancel\" closes it")
+    under = xs.screenshot(os.path.join(out_dir, f"under-songinfo-{dpi}dpi.png"))
     # "Song Info" stands 186, 372 in the design client area: 20 above the bottom.
     info = open_window(xs, main, 236, -20, SONG_INFO, factor)
     if check(info is not None, f"the song info window opens at {dpi} dpi"):
-        time.sleep(0.8)
         entry = cmap.window(SONG_INFO)
-        taken[SONG_INFO] = (entry,
-                            client_shot(xs, info, os.path.join(out_dir, f"songinfo-{dpi}dpi.png")))
+        taken[SONG_INFO] = (entry, drawn_shot(
+            xs, info, os.path.join(out_dir, f"songinfo-{dpi}dpi.png"), under))
         # "Close This Window" along the bottom right.
         check(close_window(xs, info, 324, 229, factor), "its button closes it")
     check(close(xs, proc, main) == 0, f"the program ends at {dpi} dpi")
@@ -261,7 +278,7 @@ def forced_factor(xs, program_dir, out_dir):
             proc, main, cmap = start_mapped(xs, home, dict(xs.env, QT_SCALE_FACTOR=factor))
             if check(main is not None, f"the main window appears ({dpi} dpi, factor {factor})"):
                 entry = cmap.window(MAIN)
-                width = xs.geometry(main)[2]
+                width = wait_until(lambda: xs.geometry(main)[2], lambda w: w == 439 * int(factor))
                 check(entry is not None and entry["dpr"] == int(factor)
                       and width == 439 * int(factor),
                       f"at {dpi} dpi QT_SCALE_FACTOR={factor} gives factor {factor}"

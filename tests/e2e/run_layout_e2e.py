@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from run_e2e import (XSession, ask_window_manager, check, close, edit_settings,  # noqa: E402
-                     prepared_home, settings_of, start)
+                     prepared_home, settings_of, start, still_picture, wait_until)
 
 SCREEN = (1024, 768)
 # The window's outer size in its design frame (client area plus 8 x 46).
@@ -76,14 +76,10 @@ def client_geometry(xs, window):
     return client_origin(xs, window) + geometry[2:]
 
 
-def wait_size(xs, window, test, timeout=5):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        geometry = xs.geometry(window)
-        if geometry is not None and test(geometry):
-            time.sleep(0.5)
-            return client_geometry(xs, window)
-        time.sleep(0.1)
+def wait_size(xs, window, test, timeout=15):
+    """The client window's geometry once `test` holds for the window's."""
+    wait_until(lambda: xs.geometry(window), lambda g: g is not None and test(g),
+               timeout=timeout)
     return client_geometry(xs, window)
 
 
@@ -98,7 +94,17 @@ def menu_bar_height(geometry):
 
 def away_with_the_mouse(xs):
     xs.run("xdotool", "mousemove", "0", "0")
-    time.sleep(0.3)
+
+
+def same_picture(xs, geometry, path, before):
+    """The window's picture on a screenshot once it is `before` again (or
+    the last one taken when it does not come)."""
+    return wait_until(lambda: window_picture(xs.screenshot(path), geometry),
+                      lambda picture: difference_box(before, picture) is None)
+
+
+def difference_box(a, b):
+    return ImageChops.difference(a.convert("RGB"), b.convert("RGB")).getbbox()
 
 
 def centred_and_minimum(xs, home, out_dir):
@@ -106,14 +112,19 @@ def centred_and_minimum(xs, home, out_dir):
     proc, main = start(xs, home)
     if not check(main is not None, "the main window appears"):
         return
-    geometry = xs.geometry(main)
+    geometry = wait_until(lambda: xs.geometry(main),
+                          lambda g: g[2] == DESIGN_CLIENT[0] and menu_bar_height(g) > 0)
     bar = menu_bar_height(geometry)
     check(geometry[2] == DESIGN_CLIENT[0] and bar > 0,
           f"it opens at the design size ({geometry[2]} x {geometry[3]}, menu bar {bar})")
-    left, right, top, bottom = frame_extents(xs, main)
-    client_x, client_y = client_origin(xs, main)
-    frame_x, frame_y = client_x - left, client_y - top
+
+    def frame_place():
+        left, right, top, bottom = frame_extents(xs, main)
+        client_x, client_y = client_origin(xs, main)
+        return client_x - left, client_y - top
+
     want = ((SCREEN[0] - DESIGN_OUTER[0]) // 2, (SCREEN[1] - DESIGN_OUTER[1]) // 2)
+    frame_x, frame_y = wait_until(frame_place, lambda place: place == want)
     check((frame_x, frame_y) == want,
           f"it opens centred: frame at {frame_x}, {frame_y} (wanted {want})")
 
@@ -122,7 +133,7 @@ def centred_and_minimum(xs, home, out_dir):
           "the window manager is told the minimum size: " +
           " ".join(line.strip() for line in hints.splitlines() if "minimum" in line))
     xs.run("xdotool", "windowsize", "--sync", main, "200", "120")
-    smallest = wait_size(xs, main, lambda g: g[2] <= MIN_CLIENT[0] + 50)
+    smallest = wait_size(xs, main, lambda g: g[2:] == (MIN_CLIENT[0], MIN_CLIENT[1] + bar))
     check(smallest[2:] == (MIN_CLIENT[0], MIN_CLIENT[1] + bar),
           f"asked for 200 x 120 the window manager keeps {smallest[2]} x {smallest[3]}")
     away_with_the_mouse(xs)
@@ -143,30 +154,31 @@ def maximise_and_restore(xs, home, out_dir):
         return
     away_with_the_mouse(xs)
     normal = client_geometry(xs, main)
-    before = window_picture(xs.screenshot(os.path.join(out_dir, "screen-normal.png")), normal)
+    before = still_picture(lambda: window_picture(
+        xs.screenshot(os.path.join(out_dir, "screen-normal.png")), normal))
     before.save(os.path.join(out_dir, "main-normal.png"))
     for attempt in range(2):
         set_maximised(xs, main, True)
         check(wait_maximised(xs, main, True), "the window manager maximises the window")
-        big = wait_size(xs, main, lambda g: g[2] > normal[2])
+        big = wait_size(xs, main, lambda g: g[2] > 900 and g[3] > 600)
         check(big[2] > 900 and big[3] > 600, f"maximised ({big[2]} x {big[3]})")
         away_with_the_mouse(xs)
         shot = xs.screenshot(os.path.join(out_dir, "screen-maximised.png"))
         window_picture(shot, big).save(os.path.join(out_dir, "main-maximised.png"))
         set_maximised(xs, main, False)
         check(wait_maximised(xs, main, False), "the window manager restores the window")
-        back = wait_size(xs, main, lambda g: g[2] == normal[2])
+        back = wait_size(xs, main, lambda g: g[2:] == normal[2:])
         check(back[2:] == normal[2:], f"restored to {back[2]} x {back[3]}")
         away_with_the_mouse(xs)
-        after = window_picture(xs.screenshot(os.path.join(out_dir, "screen-restored.png")), back)
+        after = same_picture(xs, back, os.path.join(out_dir, "screen-restored.png"), before)
         after.save(os.path.join(out_dir, "main-restored.png"))
-        difference = ImageChops.difference(before.convert("RGB"), after.convert("RGB")).getbbox()
+        difference = difference_box(before, after)
         check(difference is None,
               f"after restoring ({attempt + 1}) the window is the same picture as before"
               f" (differs in {difference})")
     # Maximised, Exit is still found at its distance to the bottom right corner.
     set_maximised(xs, main, True)
-    wait_size(xs, main, lambda g: g[2] > normal[2])
+    wait_size(xs, main, lambda g: g[2] > 900 and g[3] > 600)
     code = close(xs, proc, main)
     check(code == 0, f"Exit of the maximised window ends the program (exit code {code})")
     saved = settings_of(home)
@@ -179,10 +191,10 @@ def maximise_and_restore(xs, home, out_dir):
         check(wait_maximised(xs, main, True), "it opens maximised")
         set_maximised(xs, main, False)
         check(wait_maximised(xs, main, False), "the window manager restores the window")
-        back = wait_size(xs, main, lambda g: g[2] == normal[2])
+        back = wait_size(xs, main, lambda g: g[2:] == normal[2:])
         away_with_the_mouse(xs)
-        after = window_picture(xs.screenshot(os.path.join(out_dir, "screen-restored.png")), back)
-        difference = ImageChops.difference(before.convert("RGB"), after.convert("RGB")).getbbox()
+        after = same_picture(xs, back, os.path.join(out_dir, "screen-restored.png"), before)
+        difference = difference_box(before, after)
         check(back[2:] == normal[2:] and difference is None,
               f"restored from a maximised start it is the same picture as the normal window"
               f" ({back[2]} x {back[3]}, differs in {difference})")
@@ -204,6 +216,8 @@ def splitter_drag(xs, home, out_dir):
         # The splitter's middle: the panel's left edge is 2, the splitter 5 wide.
         x, y = 2 + position + 2, bar + 150
         xs.run("xdotool", "mousemove", "--window", main, str(x), str(y), "mousedown", "1")
+        # The drag in steps, paced as a hand moves; then a moment for the
+        # kept screenshot to show it (nothing is checked on it).
         for step in range(1, 6):
             xs.run("xdotool", "mousemove", "--window", main, str(x + move_by * step // 5), str(y))
             time.sleep(0.05)
@@ -213,6 +227,8 @@ def splitter_drag(xs, home, out_dir):
             window_picture(Image.open(os.path.join(out_dir, "screen-splitter-dragging.png")),
                            geometry).save(os.path.join(out_dir, "main-splitter-dragging.png"))
         xs.run("xdotool", "mouseup", "1")
+        # A pause before the next move, as a user makes it; where the
+        # splitter stands is read from the settings file once it has ended.
         time.sleep(0.5)
         away_with_the_mouse(xs)
         if move_by > 0:

@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import run_e2e  # noqa: E402
-from run_e2e import XSession, check, close, copy_program, start  # noqa: E402
+from run_e2e import (XSession, check, close, copy_program, start, still_picture,  # noqa: E402
+                     wait_until)
 from pulse_session import PulseSession  # noqa: E402
 
 SOUND = 0.001
@@ -77,6 +78,7 @@ def melody_strip(xs, pulse, program_dir, out_dir):
         # is at 338. Dragging its left edge to 313 writes 52 %.
         check(pulse.sink_volume_percent() == 100, "the server's volume starts at 100 %")
         y = height - 14
+        # The drag in steps, paced as a hand moves.
         xs.run("xdotool", "mousemove", "--window", main, "348", str(y), "mousedown", "1")
         time.sleep(0.2)
         xs.run("xdotool", "mousemove", "--window", main, "330", str(y))
@@ -84,17 +86,18 @@ def melody_strip(xs, pulse, program_dir, out_dir):
         xs.run("xdotool", "mousemove", "--window", main, "323", str(y))
         time.sleep(0.2)
         xs.run("xdotool", "mouseup", "1")
-        time.sleep(0.5)
-        percent = pulse.sink_volume_percent()
+        percent = wait_until(pulse.sink_volume_percent, lambda p: p == 52)
         check(percent == 52, f"dragging the volume thumb sets the server's volume ({percent} %)")
 
         x, wy, _, _ = xs.geometry(main)
-        before = xs.screenshot(os.path.join(out_dir, "volume-52.png"))
+        # The thumb drawn where the drag left it.
+        before = still_picture(lambda: xs.screenshot(os.path.join(out_dir, "volume-52.png")))
         pulse.pactl("set-sink-volume", "null", "0%")
-        time.sleep(1.0)
-        after = xs.screenshot(os.path.join(out_dir, "volume-0.png"))
         # The window's reported place may be its frame's: a generous box.
         box = (x + 280, wy + height - 40, x + 370, wy + height + 30)
+        after = wait_until(lambda: xs.screenshot(os.path.join(out_dir, "volume-0.png")),
+                           lambda shot: list(before.crop(box).getdata())
+                           != list(shot.crop(box).getdata()))
         check(list(before.crop(box).getdata()) != list(after.crop(box).getdata()),
               "the thumb moves when another program changes the volume")
 

@@ -15,7 +15,7 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, start, wait_until  # noqa: E402
 
 # The top colour of the bar picture, which fills the bar above the picture.
 BAR_TOP = (108, 18, 26)
@@ -30,7 +30,7 @@ def red_pixels(image, box):
 
 
 def open_song_menu(xs, main):
-    """Clicks the "Song" title; returns the menu's window and geometry."""
+    """Clicks the "Song" title; returns the menu's window."""
     before = set(xs.windows(class_name="Cantrix"))
     xs.run("xdotool", "mousemove", "--window", main, "12", "9", "click", "1")
     deadline = time.time() + 5
@@ -38,10 +38,28 @@ def open_song_menu(xs, main):
         for w in set(xs.windows(class_name="Cantrix")) - before:
             geometry = xs.geometry(w)
             if geometry is not None and geometry[2] > 40:
-                time.sleep(0.5)
-                return w, xs.geometry(w)
+                return w
         time.sleep(0.1)
-    return None, None
+    return None
+
+
+def menu_shot(xs, menu, path):
+    """A screenshot, and the menu's geometry."""
+    geometry = xs.geometry(menu) or (0, 0, 0, 0)
+    return xs.screenshot(path), geometry
+
+
+def bar_shown(taken):
+    """Whether the menu, laid out, shows its picture bar."""
+    shot, (mx, my, mw, mh) = taken
+    return mw > 40 and near(shot.getpixel((mx + 10, my + 4)), BAR_TOP)
+
+
+def first_row(shot, geometry):
+    """The first item's row, a few pixels right of the bar to just inside the
+    menu's right border."""
+    mx, my, mw, mh = geometry
+    return shot.crop((mx + 44, my + 1, mx + mw - 2, my + 22)).tobytes()
 
 
 def menu_look(xs, program_dir, out_dir, advanced):
@@ -54,17 +72,24 @@ def menu_look(xs, program_dir, out_dir, advanced):
         proc, main = start(xs, home)
         if not check(main is not None, "the main window appears again"):
             return
-        menu, geometry = open_song_menu(xs, main)
+        menu = open_song_menu(xs, main)
         if not check(menu is not None, f"a click on \"Song\" opens its menu ({name})"):
             close(xs, proc, main)
             return
-        shot = xs.screenshot(os.path.join(out_dir, f"song-menu-{name}.png"))
+
+        def caption_pixels(shot, geometry):
+            # The caption runs bottom-up over the bar: white pixels near its bottom.
+            mx, my, mw, mh = geometry
+            return sum(1 for yy in range(my + mh - 120, my + mh - 4)
+                       for xx in range(mx + 2, mx + 40) if min(shot.getpixel((xx, yy))) > 235)
+
+        shot, geometry = wait_until(
+            lambda: menu_shot(xs, menu, os.path.join(out_dir, f"song-menu-{name}.png")),
+            lambda taken: bar_shown(taken) and caption_pixels(*taken) > 60)
         mx, my, mw, mh = geometry
         bar = shot.getpixel((mx + 10, my + 4))
         check(near(bar, BAR_TOP), f"the picture bar is on the menu's left ({bar})")
-        # The caption runs bottom-up over the bar: white pixels near its bottom.
-        caption = sum(1 for yy in range(my + mh - 120, my + mh - 4)
-                      for xx in range(mx + 2, mx + 40) if min(shot.getpixel((xx, yy))) > 235)
+        caption = caption_pixels(shot, geometry)
         check(caption > 60, f"the bar's caption is drawn in white ({caption} pixels)")
         # The first item's row, a few pixels right of the bar and just inside
         # the menu's right border.
@@ -86,17 +111,27 @@ def menu_look(xs, program_dir, out_dir, advanced):
             check(not (sum(left) < sum(right) - 30),
                   f"the plain items have no gradient ({left} .. {right})")
             check(rest[2] != (0, 0, 0), f"the plain menu bar has no frame ({rest})")
-        # The first item under the mouse: red and bold when owner-drawn.
+        # The first item under the mouse: red and bold when owner-drawn. It
+        # is drawn anew as selected: its row changes.
+        unselected = first_row(shot, geometry)
         xs.run("xdotool", "mousemove", str(mx + 90), str(my + 12))
-        time.sleep(0.8)
-        shot = xs.screenshot(os.path.join(out_dir, f"song-menu-{name}-selected.png"))
+
+        def selected(shot):
+            red = red_pixels(shot, (mx + 44, my + 1, mx + mw - 2, my + 22))
+            return first_row(shot, geometry) != unselected and (red > 40 or not advanced)
+
+        shot = wait_until(
+            lambda: xs.screenshot(os.path.join(out_dir, f"song-menu-{name}-selected.png")),
+            selected)
         red = red_pixels(shot, (mx + 44, my + 1, mx + mw - 2, my + 22))
         if advanced:
             check(red > 40, f"the selected item's caption is red ({red} red pixels)")
         else:
             check(red == 0, f"the plain selected item has no red caption ({red} red pixels)")
         xs.run("xdotool", "key", "Escape")
-        time.sleep(0.3)
+        wait_until(lambda: xs.windows(class_name="Cantrix"), lambda shown: menu not in shown)
+        # The second Escape takes the menu bar out of its keyboard mode; a
+        # pause for it, as nothing shows it from outside.
         xs.run("xdotool", "key", "Escape")
         time.sleep(0.3)
 
@@ -110,10 +145,13 @@ def menu_look(xs, program_dir, out_dir, advanced):
             time.sleep(0.2)
             page_menu = [w for w in set(xs.windows(class_name="Cantrix")) - before
                          if (xs.geometry(w) or (0, 0, 0, 0))[2] > 40]
-        time.sleep(0.5)
         if check(page_menu, f"a right click on the page opens its menu ({name})"):
-            px, py, pw, ph = xs.geometry(page_menu[-1])
+            path = os.path.join(out_dir, f"page-menu-{name}.png")
+            shot, (px, py, pw, ph) = wait_until(lambda: menu_shot(xs, page_menu[-1], path),
+                                                bar_shown)
             xs.run("xdotool", "mousemove", str(px + 90), str(py + 12))
+            # The disabled item under the mouse may not be drawn red: a
+            # while for it to show that it is not.
             time.sleep(0.8)
             shot = xs.screenshot(os.path.join(out_dir, f"page-menu-{name}.png"))
             bar = shot.getpixel((px + 10, py + 4))
@@ -121,7 +159,8 @@ def menu_look(xs, program_dir, out_dir, advanced):
             red = red_pixels(shot, (px + 44, py + 1, px + pw - 2, py + 22))
             check(red == 0, f"the disabled copy command is not drawn red ({red} red pixels)")
             xs.run("xdotool", "key", "Escape")
-            time.sleep(0.3)
+            wait_until(lambda: xs.windows(class_name="Cantrix"),
+                       lambda shown: page_menu[-1] not in shown)
         check(close(xs, proc, main) == 0, "the program ends")
 
 

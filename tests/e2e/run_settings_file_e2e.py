@@ -23,7 +23,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (check, close, copy_program, prepared_home, run_scenarios,  # noqa: E402
-                     settings_of, start)
+                     settings_of, start, wait_until)
 
 SCREEN = (1024, 768)
 
@@ -56,7 +56,7 @@ def start_and_close(xs, home, env, what, shot=None):
         proc.kill()
         proc.wait()
         return None
-    time.sleep(1.0)
+    xs.wait_focus(main, 10)
     if shot is not None:
         xs.screenshot(shot)
     return close(xs, proc, main)
@@ -68,19 +68,17 @@ def bookmarks(path):
     return [l for l in lines[lines.index(b"<bookmarks>") + 1:] if l]
 
 
-def add_bookmark(xs, main):
+def add_bookmark(xs, main, home):
     """The bookmark manager's Add button, which bookmarks the shown song, then
     its Close button."""
-    xs.run("xdotool", "windowactivate", "--sync", main)
-    xs.run("xdotool", "key", "alt+b")
-    time.sleep(0.6)
-    xs.run("xdotool", "key", "Return")
-    manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
+    path = os.path.join(home, "Cantrix.dat")
+    marks = len(bookmarks(path))
+    manager = open_manager(xs, main)
     if not check(manager is not None, "the bookmark manager opens"):
         return False
-    time.sleep(0.5)
     xs.run("xdotool", "mousemove", "--window", manager, "50", "154", "click", "1")
-    time.sleep(0.5)
+    # Added, the bookmark is saved at once.
+    wait_until(lambda: len(bookmarks(path)) == marks + 1)
     xs.run("xdotool", "mousemove", "--window", manager, "259", "154", "click", "1")
     deadline = time.time() + 10
     while time.time() < deadline and xs.windows(name_regex="^The Cantrix - Manage Bookmarks$"):
@@ -132,7 +130,7 @@ def second_start_hands_over(xs, program_dir, out_dir):
         if not check(main is not None, "the first copy starts"):
             return
         try:
-            if not add_bookmark(xs, main):
+            if not add_bookmark(xs, main, home):
                 return
             # Another window has the focus: the first copy's is minimised.
             xs.run("xdotool", "windowminimize", "--sync", main)
@@ -144,8 +142,9 @@ def second_start_hands_over(xs, program_dir, out_dir):
 
             # While the bookmark manager is open, the main window waits for
             # it: the manager comes forward with it.
+            before = xs.windows(class_name="Cantrix")
             xs.run("xdotool", "key", "alt+b")
-            time.sleep(0.6)
+            xs.wait_menu(before)
             xs.run("xdotool", "key", "Return")
             manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
             if check(manager is not None, "the bookmark manager opens again"):
@@ -154,7 +153,8 @@ def second_start_hands_over(xs, program_dir, out_dir):
                 check(wait_active(xs, manager, 10), "the manager comes forward and is active")
                 check(not hidden(xs, main), "with the main window")
                 xs.run("xdotool", "mousemove", "--window", manager, "259", "154", "click", "1")
-                time.sleep(0.5)
+                wait_until(lambda: xs.windows(name_regex="^The Cantrix - Manage Bookmarks$"),
+                           lambda shown: not shown)
         finally:
             code = close(xs, proc, main)
         check(code == 0, f"the first copy ends ({code})")
@@ -253,11 +253,15 @@ def settings_nowhere_to_write(xs, program_dir, out_dir):
             proc = popen(xs, home, dict(xs.env, XDG_CONFIG_HOME=config))
             box = xs.wait_over_splash([], 30)
             if check(box is not None, "the settings box opens over the splash"):
-                time.sleep(0.5)
+                def centre_and_off():
+                    x, y, width, height = xs.geometry(box) or (0, 0, 0, 0)
+                    centre = (x + width // 2, y + height // 2)
+                    return centre, (abs(centre[0] - SCREEN[0] // 2),
+                                    abs(centre[1] - SCREEN[1] // 2))
+
+                centre, off = wait_until(centre_and_off,
+                                         lambda c: c[1][0] <= 20 and c[1][1] <= 40)
                 xs.screenshot(os.path.join(out_dir, "settings-box.png"))
-                x, y, width, height = xs.geometry(box)
-                centre = (x + width // 2, y + height // 2)
-                off = (abs(centre[0] - SCREEN[0] // 2), abs(centre[1] - SCREEN[1] // 2))
                 check(off[0] <= 20 and off[1] <= 40,
                       f"in the middle of the screen, like the windows (centre {centre})")
                 name = xs.run("xdotool", "getwindowname", box).stdout.strip()
@@ -301,13 +305,16 @@ def whole_bookmarks(path):
 
 
 def open_manager(xs, main):
+    """The Bookmarks menu's first item; the bookmark manager once it has
+    the keyboard (placed by the window manager and taking clicks), or None."""
     xs.run("xdotool", "windowactivate", "--sync", main)
+    before = xs.windows(class_name="Cantrix")
     xs.run("xdotool", "key", "alt+b")
-    time.sleep(0.6)
+    xs.wait_menu(before)
     xs.run("xdotool", "key", "Return")
     manager = xs.wait_window("^The Cantrix - Manage Bookmarks$", 10)
     if manager is not None:
-        time.sleep(0.5)
+        xs.wait_focus(manager, 10)
     return manager
 
 

@@ -8,14 +8,12 @@ its page count against the book's, and every title of the contents.
 """
 
 import argparse
-import glob
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_export_e2e import JOB_TITLE, ensure_printer, pdf_files  # noqa: E402
+from run_export_e2e import JOB_TITLE, ensure_printer, pdf_files, printed_pdf  # noqa: E402
 
 
 def main():
@@ -38,22 +36,7 @@ def main():
     entries = [line[len("songbook-entry "):] for line in run.stdout.splitlines()
                if line.startswith("songbook-entry ")]
 
-    pdf = None
-    deadline = time.time() + 120
-    while time.time() < deadline and pdf is None:
-        new = [p for p in glob.glob(os.path.join(pdf_dir, "*.pdf"))
-               if before.get(p) != os.stat(p).st_mtime_ns]
-        # cups-pdf writes the file and renames nothing: wait until its size holds.
-        done = []
-        for p in new:
-            size = os.path.getsize(p)
-            time.sleep(0.5)
-            if size > 0 and size == os.path.getsize(p):
-                done.append(p)
-        if done:
-            pdf = sorted(done)[0]
-        else:
-            time.sleep(0.5)
+    pdf = printed_pdf(pdf_dir, before, 120)
     failures = []
     if pdf is None:
         failures.append("the job reaches the PDF printer")

@@ -9,12 +9,11 @@ the cover against the picture file, keeps a screenshot, and closes it again.
 import os
 import sys
 import tempfile
-import time
 
 from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import check, close, prepared_home, run_scenarios, start  # noqa: E402
+from run_e2e import check, close, prepared_home, run_scenarios, start, wait_until  # noqa: E402
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # Song 67, "Glass Highway", whose album line is "Album: GLASS HIGHWAY": row 66
@@ -25,6 +24,15 @@ COVER = "PIC10"
 
 def red_pixels(image, box):
     return sum(1 for r, g, b in image.crop(box).getdata() if r > 170 and g < 80 and b < 80)
+
+
+def record_lines(image):
+    return sum(1 for v in image.crop((1, 27, 527, 80)).convert("L").getdata() if v < 90)
+
+
+def cover_difference(image, expected):
+    diff = ImageStat.Stat(ImageChops.difference(image.crop((1, 123, 121, 243)), expected))
+    return sum(diff.mean) / 3
 
 
 def song_info_window(xs, program_dir, out_dir):
@@ -42,25 +50,29 @@ def song_info_window(xs, program_dir, out_dir):
         xs.run("xdotool", "mousemove", "--window", main, "236", str(height - 20), "click", "1")
         info = xs.wait_window("^The Cantrix - Song Info$", 10)
         if check(info is not None, "the Song Info button opens \"The Cantrix - Song Info\""):
-            time.sleep(0.8)
-            w, h = xs.geometry(info)[2:]
+            w, h = wait_until(lambda: xs.geometry(info)[2:], lambda size: size == (528, 245))
             check((w, h) == (528, 245), f"the client area is 528 x 245 ({w} x {h})")
-            xs.screenshot(os.path.join(out_dir, "songinfo-screen.png"))
             path = os.path.join(out_dir, "songinfo.png")
-            xs.run("import", "-window", info, path)
-            shot = Image.open(path).convert("RGB")
+            expected = Image.open(os.path.join(SOURCE_DIR, "resources", COVER + ".jpg")).convert("RGB")
+
+            def grab():
+                xs.run("import", "-window", info, path)
+                return Image.open(path).convert("RGB")
+
+            shot = wait_until(grab, lambda shot: red_pixels(shot, (1, 2, 523, 25)) > 40
+                              and record_lines(shot) > 300
+                              and cover_difference(shot, expected) < 3)
+            xs.screenshot(os.path.join(out_dir, "songinfo-screen.png"))
             title_red = red_pixels(shot, (1, 2, 523, 25))
             check(title_red > 40, f"the title is drawn in red ({title_red} red pixels)")
-            lines = sum(1 for v in shot.crop((1, 27, 527, 80)).convert("L").getdata() if v < 90)
+            lines = record_lines(shot)
             check(lines > 300, f"the record lines are shown ({lines} dark pixels)")
-            expected = Image.open(os.path.join(SOURCE_DIR, "resources", COVER + ".jpg")).convert("RGB")
-            diff = ImageStat.Stat(ImageChops.difference(shot.crop((1, 123, 121, 243)), expected))
-            mean = sum(diff.mean) / 3
+            mean = cover_difference(shot, expected)
             check(mean < 3, f"the cover is {COVER} (mean difference {mean:.2f})")
             # "Close This Window" along the bottom right.
             xs.run("xdotool", "mousemove", "--window", info, "324", "229", "click", "1")
-            time.sleep(0.8)
-            check(not xs.windows(name_regex="^The Cantrix - Song Info$"),
+            check(not wait_until(lambda: xs.windows(name_regex="^The Cantrix - Song Info$"),
+                                 lambda w: not w),
                   "the button closes the window")
         close(xs, proc, main)
 

@@ -207,6 +207,8 @@ def splash_wait(xs, program_dir, out_dir):
                     covered = wait_for(lambda: display.pixels(box) != painted[0], 2)
                     if not check(covered is not None, f"a window covers the splash ({n + 1})"):
                         break
+                    # The cover stays a while, longer each time, as a window
+                    # passed over it would.
                     time.sleep(0.15 + 0.1 * n)
                     X.XUnmapWindow(display.d, cover)
                     X.XSync(display.d, 0)
@@ -214,6 +216,7 @@ def splash_wait(xs, program_dir, out_dir):
                     shown = "not within 2 s" if again is None else f"{again * 1000:.0f} ms"
                     check(again is not None and again <= REPAINT_LIMIT,
                           f"uncovered, the splash is drawn again within 100 ms ({shown})")
+                    # A pause between the covers.
                     time.sleep(0.2)
             finally:
                 X.XDestroyWindow(display.d, cover)

@@ -32,7 +32,7 @@ from PIL import Image, ImageChops, ImageStat
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
-from run_e2e import FAILURES, check, copy_program  # noqa: E402
+from run_e2e import FAILURES, check, copy_program, still_picture, wait_until  # noqa: E402
 from run_follower_e2e import Stand_in  # noqa: E402
 
 SCREEN = (1280, 1024)
@@ -274,6 +274,7 @@ class Accessible:
         return False
 
     def checked(self, accessible):
+        accessible.clear_cache()
         return accessible.getState().contains(self.pyatspi.STATE_CHECKED)
 
 
@@ -307,6 +308,8 @@ def open_and_close(a11y, app, prog, weston, mode, opener, caption, size, closer,
     entry = prog.window(titled(caption, size))
     if not check(entry is not None, f"{mode}: \"{caption}\" opens at {size[0]} x {size[1]}"):
         return
+    # A moment for the kept screenshot to show the window drawn; nothing is
+    # checked on it.
     time.sleep(0.5)
     weston.screenshot(shot_name)
     window = a11y.window(app, caption)
@@ -356,6 +359,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
             print(prog.stderr())
             return
         check(prog.window_gone(sized(SPLASH)), f"{mode}: the splash has closed")
+        # A while in which a message box would show.
         time.sleep(1.0)
         shown = [w["title"] for w in prog.map()["windows"]]
         check(shown == ["The Cantrix"], f"{mode}: the main window alone, no message ({shown})")
@@ -369,6 +373,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
             # X11 window manager telling no frame of its own.
             check(bool(ids) and frame[:2] == [(SCREEN[0] - 447) // 2, (SCREEN[1] - 451) // 2],
                   f"{mode}: the main window is an X11 window centred on the screen ({frame})")
+        # A moment for the kept screenshot to show the window drawn.
         time.sleep(1.0)
         weston.screenshot(f"{mode}-main.png")
 
@@ -392,6 +397,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
             try:
                 offer = prog.window(sized(FOLLOWER), 10)
                 if check(offer is not None, f"{mode}: a title announced over MPRIS brings the offer"):
+                    # For the kept screenshot, as above.
                     time.sleep(0.5)
                     weston.screenshot(f"{mode}-follower-mpris.png")
                     window = a11y.window(app, offer["title"])
@@ -412,6 +418,7 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
                     offer = prog.window(sized(FOLLOWER), 10)
                     if check(offer is not None,
                              f"{mode}: an X11 player window's title brings the offer"):
+                        # For the kept screenshot, as above.
                         time.sleep(0.5)
                         weston.screenshot(f"{mode}-follower-x11.png")
                         window = a11y.window(app, offer["title"])
@@ -429,7 +436,8 @@ def run_session(weston, a11y, program_dir, out_dir, mode, env, empty):
             albums = a11y.find(frame, "radio button", "Albums")
             if check(albums is not None, f"{mode}: the \"Albums\" choice is there"):
                 a11y.press(albums)
-                time.sleep(0.5)
+                # The press is carried out a moment later, as a click.
+                wait_until(lambda: a11y.checked(albums))
             check(a11y.exit(app), f"{mode}: \"Exit\" is pressed")
         code = prog.wait()
         check(code == 0, f"{mode}: \"Exit\" ends the program (exit code {code})")
@@ -502,6 +510,8 @@ def scaled_output(out_dir, program_dir):
                 check(main["dpr"] == 2 and main["geometry"][2] == 439,
                       f"scaled: device pixel ratio {main['dpr']}, {main['geometry'][2]} logical"
                       " pixels wide")
+                # A moment for the kept screenshot to show the window drawn;
+                # only its size, which does not wait on that, is checked.
                 time.sleep(1.0)
                 shot = weston.screenshot("scaled-main.png")
                 check(shot is not None and shot.size == (2 * SCREEN[0], 2 * SCREEN[1]),
@@ -526,8 +536,20 @@ def main():
                       "the accessibility bus answers") and ready
         if ready:
             a11y = Accessible()
-            time.sleep(1.0)
-            empty = weston.screenshot("desktop.png")
+            # weston's desktop drawn: below its panel the background shows,
+            # and it holds still.
+            taken = []
+
+            def desktop():
+                taken.append(weston.screenshot("desktop.png"))
+                return taken[-1] or Image.new("RGB", SCREEN)
+
+            def background(shot):
+                below = shot.crop((0, PANEL_HEIGHT, shot.width, shot.height))
+                return any(low != high for low, high in below.getextrema())
+
+            still_picture(desktop, background)
+            empty = taken[-1]
             check(empty is not None, "weston takes screenshots")
             run_session(weston, a11y, args.program_dir, args.out, "native",
                         weston.native_env(), empty)

@@ -14,7 +14,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from run_e2e import ask_window_manager, check, prepared_home, run_scenarios, start  # noqa: E402
+from run_e2e import (ask_window_manager, check, prepared_home, run_scenarios,  # noqa: E402
+                     start, wait_until)
 from run_follower_e2e import Stand_in, follower_window, wait_follower  # noqa: E402
 
 SEARCH_SIZE = (425, 148)
@@ -120,6 +121,8 @@ def modal_windows_stay_above(xs, program_dir, out_dir):
                 xs.screenshot(os.path.join(out_dir, f"click-behind-{size[0]}.png"))
                 # The main window's close box.
                 ask_to_close(xs, main)
+                # A while in which the program would end if the request
+                # went through.
                 time.sleep(1.5)
                 check(proc.poll() is None, f"the main window's close box does nothing while "
                       f"the {name} is open")
@@ -174,8 +177,9 @@ def windows_open_in_one_place(xs, program_dir, out_dir):
                     window = window_of_size(xs, size)
                     if not check(window is not None, f"the {name} opens"):
                         break
-                    time.sleep(0.5)
-                    places.append(xs.geometry(window))
+                    # Where the window comes to stand once placed.
+                    places.append(wait_until(lambda: xs.geometry(window),
+                                             lambda g: g is not None and centred(g)))
                     xs.run("xdotool", "windowactivate", "--sync", window)
                     key(xs, *close_keys)
                     check(gone(xs, size), f"the {name} closes")
@@ -191,8 +195,8 @@ def windows_open_in_one_place(xs, program_dir, out_dir):
                 if not check(wait_follower(xs, True, 6), f"the follower window offers {title}"):
                     break
                 hook = follower_window(xs)
-                time.sleep(0.5)
-                places.append(xs.geometry(hook))
+                places.append(wait_until(lambda: xs.geometry(hook),
+                                         lambda g: g is not None and centred(g)))
                 xs.run("xdotool", "windowactivate", "--sync", hook)
                 key(xs, "Escape")
                 check(wait_follower(xs, False, 5), "Escape closes the follower window")
