@@ -21,7 +21,11 @@ from run_e2e import (check, close, dark_pixels, edit_settings, prepared_home,  #
 
 def open_help_with_f1(xs, main, title, shot_path):
     xs.run("xdotool", "windowactivate", "--sync", main)
-    xs.run("xdotool", "key", "--window", main, "F1")
+    # Pressed on the keyboard, for the window that has it: a key event sent
+    # to the window itself (xdotool's --window) was now and then lost under
+    # load, and no help window came.
+    xs.wait_focus(main, 10)
+    xs.run("xdotool", "key", "F1")
     help_window = xs.wait_window(title, 10)
     if not check(help_window is not None, f"F1 opens the help window \"{title[1:-1]}\""):
         return None
