@@ -113,14 +113,13 @@ class XSession:
     def wait_window(self, name_regex, timeout):
         """A visible window of that name; the splash, which carries the
         program's name too, does not count."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        def shown():
             for window in self.windows(name_regex=name_regex):
                 geometry = self.geometry(window)
                 if geometry is not None and not is_splash_size(geometry[2:]):
                     return window
-            time.sleep(0.2)
-        return None
+            return None
+        return wait_until(shown, timeout=timeout, interval=0.2)
 
     def stacking(self):
         """Client windows bottom to top, as the window manager stacks them."""
@@ -136,14 +135,13 @@ class XSession:
     def wait_over_splash(self, below, timeout):
         """Waits for a window other than those in `below` on top of the
         stack while the splash is still shown under it; returns it (or None)."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        def on_top():
             stack = self.stacking()
             splashes = [w for w in stack if self.is_splash(w)]
             if stack and splashes and stack[-1] not in below and not self.is_splash(stack[-1]):
                 return stack[-1]
-            time.sleep(0.2)
-        return None
+            return None
+        return wait_until(on_top, timeout=timeout, interval=0.2)
 
     def release_keys(self):
         """Lets go of every key an earlier scenario used, so that none is
@@ -153,12 +151,8 @@ class XSession:
 
     def wait_focus(self, window, timeout):
         """Whether `window` gets the keyboard focus within the time."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.run("xdotool", "getwindowfocus").stdout.strip() == window:
-                return True
-            time.sleep(0.1)
-        return False
+        return wait_until(lambda: self.run("xdotool", "getwindowfocus").stdout.strip() == window,
+                          timeout=timeout, interval=0.1)
 
     def wait_menu(self, before, timeout=10):
         """A menu of the program's that shows now and was not among `before`
