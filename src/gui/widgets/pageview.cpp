@@ -175,7 +175,7 @@ void PageView::forEachLineIn(int fromPage, int toPage, Visit visit) const {
 }
 
 void PageView::setPage(std::vector<std::string> lines, const std::vector<PageFontRange>& ranges) {
-    showPage(SongPage(std::move(lines), ranges, align_, base_));
+    showPage(std::make_shared<const SongPage>(std::move(lines), ranges, align_, base_));
 }
 
 std::string PageView::wholeText() const {
