@@ -251,7 +251,7 @@ def main():
         return subprocess.call(["dbus-run-session", "--", "/usr/bin/python3",
                                 os.path.abspath(__file__)] + sys.argv[1:], env=env)
     os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    return run_scenarios([song_list_rows], "accessibility")
+    return run_scenarios([song_list_rows], "accessibility", private_bus=False)
 
 
 if __name__ == "__main__":

@@ -62,10 +62,27 @@ def is_splash_size(size):
     return any(tuple(size) == (500 * k, 313 * k) for k in (1, 2, 3))
 
 
-class XSession:
-    """A private X server with a window manager."""
+class PrivateBus:
+    """A dbus-daemon of the test's own, ended by its PID."""
 
-    def __init__(self, screen="1024x768x24"):
+    def __init__(self):
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True)
+        address, pid = bus.stdout.split("\n")[:2]
+        self.address, self.pid = address.strip(), int(pid)
+
+    def close(self):
+        try:
+            os.kill(self.pid, 15)
+        except OSError:
+            pass
+
+
+class XSession:
+    """A private X server with a window manager and, as a desktop session
+    has, a session bus of its own (`private_bus`; otherwise the caller's)."""
+
+    def __init__(self, screen="1024x768x24", private_bus=True):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
@@ -83,6 +100,13 @@ class XSession:
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
+        # Without a session bus, the toolkit's accessibility bridge has the
+        # bus library fork a launcher from the window being built; under
+        # AddressSanitizer such a child can deadlock in the allocator and
+        # hold the program before its window ever shows.
+        self.bus = PrivateBus() if private_bus else None
+        if self.bus is not None:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         # Running, the window manager names itself on the root window.
@@ -180,6 +204,8 @@ class XSession:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+        if self.bus is not None:
+            self.bus.close()
 
 
 def copy_program(program_dir, into):
@@ -271,13 +297,23 @@ def ask_window_manager(xs, window, message, data):
 
 
 def start(xs, home, name="^The Cantrix$", timeout=30):
-    log = open(os.path.join(tempfile.gettempdir(), "cantrix-e2e.log"), "ab")
-    proc = subprocess.Popen([os.path.join(home, "Cantrix")], env=xs.env, cwd=home,
-                            stdout=log, stderr=log)
+    log_path = os.path.join(home, "cantrix-output.log")
+    with open(log_path, "ab") as log:
+        proc = subprocess.Popen([os.path.join(home, "Cantrix")], env=xs.env, cwd=home,
+                                stdout=log, stderr=log)
     window = xs.wait_window(name, timeout)
     if window is None:
         xs.screenshot(os.path.join(tempfile.gettempdir(), "cantrix-e2e-failed-start.png"))
+        ended = proc.poll()
         proc.kill()
+        proc.wait()
+        # What the program said is all there is to go on once the run is over.
+        print(f"  no window {name!r} within {timeout} s; the program "
+              + ("was still running" if ended is None else f"had ended with {ended}")
+              + "; its output ends:", flush=True)
+        with open(log_path, "rb") as log:
+            for line in log.read().decode(errors="replace").splitlines()[-40:]:
+                print("    " + line)
     else:
         # Once the window manager has given it the keyboard, keys and clicks
         # reach it; what it draws, each caller awaits itself.
@@ -533,16 +569,17 @@ def startup_boxes_over_splash(xs, program_dir, out_dir):
             proc.kill()
 
 
-def run_scenarios(scenarios, what, screen="1024x768x24"):
+def run_scenarios(scenarios, what, screen="1024x768x24", private_bus=True):
     """Runs each scenario(xs, program_dir, out_dir) on one X session with a
-    window manager, from the command line's --program-dir and --out; returns
-    the exit code."""
+    window manager (and a session bus of its own unless `private_bus` is
+    false), from the command line's --program-dir and --out; returns the exit
+    code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program-dir", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    xs = XSession(screen)
+    xs = XSession(screen, private_bus)
     try:
         for scenario in scenarios:
             scenario(xs, args.program_dir, args.out)

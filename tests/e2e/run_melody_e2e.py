@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import run_e2e  # noqa: E402
-from run_e2e import (XSession, check, close, copy_program, start, still_picture,  # noqa: E402
-                     wait_until)
+from run_e2e import (PrivateBus, XSession, check, close, copy_program, start,  # noqa: E402
+                     still_picture, wait_until)
 from pulse_session import PulseSession  # noqa: E402
 
 SOUND = 0.001
@@ -102,22 +102,6 @@ def melody_strip(xs, pulse, program_dir, out_dir):
               "the thumb moves when another program changes the volume")
 
         check(close(xs, proc, main) == 0, "the program ends")
-
-
-class PrivateBus:
-    """A dbus-daemon of the test's own, ended by its PID."""
-
-    def __init__(self):
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, check=True)
-        address, pid = bus.stdout.split("\n")[:2]
-        self.address, self.pid = address.strip(), int(pid)
-
-    def close(self):
-        try:
-            os.kill(self.pid, 15)
-        except OSError:
-            pass
 
 
 def playerctl(env, *args):
