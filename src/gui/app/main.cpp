@@ -33,13 +33,15 @@ int main(int argc, char* argv[]) {
     // the user's configuration folder.
     const cantrix::ProgramPaths paths = cantrix::FindProgramPaths(
         cantrix::ExecutableDir(), CANTRIX_DATA_FROM_BIN, cantrix::UserConfigHome());
-    // The database is read while the toolkit starts, on a thread of its own.
-    auto prefetch = std::make_shared<cantrix::TextsPrefetch>(
-        paths.dataDir + std::string(cantrix::kTextsFileName),
-        paths.settingsDir + std::string(cantrix::kSettingsFile));
     // The platform (through XWayland where it answers) and the desktop's
     // whole scale factor, chosen before the application object exists.
     cantrix::DesktopSession desktop;
+    // The database is read while the toolkit starts, on a thread of its own.
+    // It begins once the X server has answered the desktop session: begun
+    // beside those questions, it held the first paint back by about 2 ms.
+    auto prefetch = std::make_shared<cantrix::TextsPrefetch>(
+        paths.dataDir + std::string(cantrix::kTextsFileName),
+        paths.settingsDir + std::string(cantrix::kSettingsFile));
     QApplication app(argc, argv);
     // Dialogs open sooner with the style's standard icons made once.
     QApplication::setStyle(new cantrix::KeptStandardIconsStyle);
