@@ -1,5 +1,7 @@
 #include "platform/alsamixer.h"
 
+#include "core/shell/workahead.h"
+
 #include <alsa/asoundlib.h>
 
 #include <QMetaObject>
@@ -103,7 +105,10 @@ void OpenAlsaMixerAhead(const std::string& device) {
     }
     snd_lib_error_set_handler(&SilentAlsaError);
     ahead.device = device;
-    ahead.worker = std::thread([&ahead, device] { ahead.opened = OpenMixer(device); });
+    ahead.worker = std::thread([&ahead, device, starter = CurrentProcessor()] {
+        MoveThisThreadOff(starter);
+        ahead.opened = OpenMixer(device);
+    });
 }
 
 AlsaMixer::AlsaMixer(const std::string& device, QObject* parent) : QObject(parent) {

@@ -1,5 +1,7 @@
 #include "platform/picturesahead.h"
 
+#include "core/shell/workahead.h"
+
 #include <QHash>
 #include <mutex>
 #include <thread>
@@ -44,7 +46,8 @@ void DecodePicturesAhead() {
     if (a.thread.joinable() || !a.pictures.isEmpty()) {
         return;
     }
-    a.thread = std::thread([&a] {
+    a.thread = std::thread([&a, starter = CurrentProcessor()] {
+        MoveThisThreadOff(starter);
         a.pictures.insert(QStringLiteral("icon"), DecodeProgramIcon());
         for (const char* name : {"SPLASH", "BACKGROUND", "ABOUTPIC"}) {
             const QString key = QLatin1String(name);

@@ -25,7 +25,10 @@ std::optional<TextsPrefetch::FileStamp> TextsPrefetch::stampOf(const std::string
 
 TextsPrefetch::TextsPrefetch(std::string textsPath, std::string settingsPath)
     : textsPath_(std::move(textsPath)) {
-    thread_ = std::thread([this, settings = std::move(settingsPath)] { read(settings); });
+    thread_ = std::thread([this, settings = std::move(settingsPath), starter = CurrentProcessor()] {
+        MoveThisThreadOff(starter);
+        read(settings);
+    });
 }
 
 TextsPrefetch::~TextsPrefetch() {
