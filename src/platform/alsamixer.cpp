@@ -105,10 +105,7 @@ void OpenAlsaMixerAhead(const std::string& device) {
     }
     snd_lib_error_set_handler(&SilentAlsaError);
     ahead.device = device;
-    ahead.worker = std::thread([&ahead, device, starter = CurrentProcessor()] {
-        MoveThisThreadOff(starter);
-        ahead.opened = OpenMixer(device);
-    });
+    ahead.worker = StartThreadAhead([&ahead, device] { ahead.opened = OpenMixer(device); });
 }
 
 AlsaMixer::AlsaMixer(const std::string& device, QObject* parent) : QObject(parent) {

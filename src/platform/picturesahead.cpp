@@ -46,8 +46,7 @@ void DecodePicturesAhead() {
     if (a.thread.joinable() || !a.pictures.isEmpty()) {
         return;
     }
-    a.thread = std::thread([&a, starter = CurrentProcessor()] {
-        MoveThisThreadOff(starter);
+    a.thread = StartThreadAhead([&a] {
         a.pictures.insert(QStringLiteral("icon"), DecodeProgramIcon());
         for (const char* name : {"SPLASH", "BACKGROUND", "ABOUTPIC"}) {
             const QString key = QLatin1String(name);

@@ -22,18 +22,20 @@ TEST(WorkAhead, AWorkerMovesOffItsStartersProcessorAndOnlyItself) {
     if (CPU_COUNT(&before) < 2) {
         GTEST_SKIP() << "needs two processors";
     }
-    const int starter = CurrentProcessor();
-    ASSERT_GE(starter, 0);
     cpu_set_t worker;
     int ranOn = -1;
-    std::thread([&, starter] {
-        MoveThisThreadOff(starter);
+    StartThreadAhead([&] {
         worker = AffinityOfThisThread();
         ranOn = CurrentProcessor();
     }).join();
-    EXPECT_FALSE(CPU_ISSET(starter, &worker));
+    // One processor fewer (the starter's, which this thread may have left
+    // since), and the worker ran on one of the others.
+    cpu_set_t within;
+    CPU_AND(&within, &worker, &before);
+    EXPECT_TRUE(CPU_EQUAL(&within, &worker));
     EXPECT_EQ(CPU_COUNT(&worker), CPU_COUNT(&before) - 1);
-    EXPECT_NE(ranOn, starter);
+    ASSERT_GE(ranOn, 0);
+    EXPECT_TRUE(CPU_ISSET(ranOn, &worker));
 
     const cpu_set_t after = AffinityOfThisThread();
     EXPECT_TRUE(CPU_EQUAL(&before, &after));

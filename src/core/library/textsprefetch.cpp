@@ -25,10 +25,7 @@ std::optional<TextsPrefetch::FileStamp> TextsPrefetch::stampOf(const std::string
 
 TextsPrefetch::TextsPrefetch(std::string textsPath, std::string settingsPath)
     : textsPath_(std::move(textsPath)) {
-    thread_ = std::thread([this, settings = std::move(settingsPath), starter = CurrentProcessor()] {
-        MoveThisThreadOff(starter);
-        read(settings);
-    });
+    thread_ = StartThreadAhead([this, settings = std::move(settingsPath)] { read(settings); });
 }
 
 TextsPrefetch::~TextsPrefetch() {

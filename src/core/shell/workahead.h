@@ -1,5 +1,8 @@
 #pragma once
 
+#include <thread>
+#include <utility>
+
 namespace cantrix {
 
 // For a thread that does work ahead of need while the program starts: puts
@@ -16,5 +19,15 @@ int CurrentProcessor();
 // thread takes that processor from it, or has it moved to another with
 // none of its caches, until the system spreads them.
 void MoveThisThreadOff(int processor);
+
+// Starts a thread that does `work` ahead of need, first moved off the
+// processor of the thread that starts it (MoveThisThreadOff).
+template <typename Work>
+std::thread StartThreadAhead(Work work) {
+    return std::thread([work = std::move(work), starter = CurrentProcessor()]() mutable {
+        MoveThisThreadOff(starter);
+        work();
+    });
+}
 
 }  // namespace cantrix

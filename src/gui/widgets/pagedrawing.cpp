@@ -148,17 +148,15 @@ bool PageView::showPage(std::shared_ptr<const SongPage> shared) {
         // the page is drawn.
         auto pending = std::make_unique<PendingPage>();
         PendingPage* p = pending.get();
-        pending->worker =
-            std::thread([this, p, draw = drawingOf(shared, zoom), starter = CurrentProcessor()] {
-                // The window's first paint comes first.
-                MoveThisThreadOff(starter);
-                PutThisThreadBehindStartUp();
-                p->drawn = draw();
-                p->done = true;
-                // The view outlives the worker: it joins it before it goes.
-                QMetaObject::invokeMethod(
-                    this, [this] { takeDrawnPageWhenReady(); }, Qt::QueuedConnection);
-            });
+        pending->worker = StartThreadAhead([this, p, draw = drawingOf(shared, zoom)] {
+            // The window's first paint comes first.
+            PutThisThreadBehindStartUp();
+            p->drawn = draw();
+            p->done = true;
+            // The view outlives the worker: it joins it before it goes.
+            QMetaObject::invokeMethod(
+                this, [this] { takeDrawnPageWhenReady(); }, Qt::QueuedConnection);
+        });
         pending_ = std::move(pending);
     }
     ++programMoves_;
