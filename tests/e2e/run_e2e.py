@@ -63,11 +63,13 @@ def is_splash_size(size):
 
 
 class PrivateBus:
-    """A dbus-daemon of the test's own, ended by its PID."""
+    """A dbus-daemon of the test's own (started in `env`, or this process's
+    environment), ended by its PID."""
 
-    def __init__(self):
+    def __init__(self, env=None):
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, check=True)
+                              "--print-pid=1"], capture_output=True, text=True, check=True,
+                             env=env)
         address, pid = bus.stdout.split("\n")[:2]
         self.address, self.pid = address.strip(), int(pid)
 

@@ -60,12 +60,8 @@ def follower_window(xs):
 
 
 def wait_follower(xs, shown, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if (follower_window(xs) is not None) == shown:
-            return True
-        time.sleep(0.2)
-    return False
+    return wait_until(lambda: (follower_window(xs) is not None) == shown, timeout=timeout,
+                      interval=0.2)
 
 
 def click(xs, window, x, y):
@@ -166,55 +162,45 @@ def follows_a_player_window(xs, program_dir, out_dir):
 
 def follows_an_mpris_player(xs, program_dir, out_dir):
     print("Following an MPRIS player", flush=True)
-    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"], capture_output=True, text=True)
-    address, pid = bus.stdout.split("\n")[:2]
-    env = dict(xs.env, DBUS_SESSION_BUS_ADDRESS=address.strip())
-    saved_env = xs.env
-    xs.env = env
-    try:
-        with tempfile.TemporaryDirectory() as tmp:
-            home = prepared_home(xs, program_dir, tmp)
-            if home is None:
-                return
-            player = Stand_in("test_mpris.py", "Pilot Light", env)
-            proc, main = start(xs, home)
-            try:
-                check(wait_follower(xs, True, 6), "a title announced over MPRIS brings the offer")
-                hook = follower_window(xs)
-                if hook:
-                    click(xs, hook, 192 + 81, 111 + 18)
-                    wait_follower(xs, False, 3)
-                player.say("status Stopped")
-                player.say("title Cabin Light")
-                # Over a few of the follower's polls, no offer may come.
-                time.sleep(3)
-                check(follower_window(xs) is None, "a stopped player offers nothing")
-                # The program's own melody player announces its song too; the
-                # follower does not offer it back, even with another song
-                # selected. Song 1 plays; the click selects song 2.
-                _, _, width, height = xs.geometry(main)
-                click(xs, main, 50, 28)
-                click(xs, main, width - 140, height - 45)
-                deadline = time.time() + 10
-                while time.time() < deadline and playerctl(env, "status") != "Playing":
-                    time.sleep(0.2)
-                click(xs, main, 50, 43)
-                # Over a few of the follower's polls, its own song may not be
-                # offered.
-                time.sleep(3)
-                xs.screenshot(os.path.join(out_dir, "follower-own-player.png"))
-                own = playerctl(env, "metadata", "xesam:title")
-                check(own == "Wake Up, Callow Bay" and playerctl(env, "status") == "Playing",
-                      f"the program's own player announces song 1 ({own})")
-                check(follower_window(xs) is None, "the program's own song is not offered")
-            finally:
-                player.close()
-            close(xs, proc, main)
-            check(selected_row(home) == 1, f"song 2 stays selected (row {selected_row(home)})")
-    finally:
-        xs.env = saved_env
-        subprocess.run(["kill", pid.strip()])
+    # The session's own bus, where the stand-in player and the program meet.
+    env = xs.env
+    with tempfile.TemporaryDirectory() as tmp:
+        home = prepared_home(xs, program_dir, tmp)
+        if home is None:
+            return
+        player = Stand_in("test_mpris.py", "Pilot Light", env)
+        proc, main = start(xs, home)
+        try:
+            check(wait_follower(xs, True, 6), "a title announced over MPRIS brings the offer")
+            hook = follower_window(xs)
+            if hook:
+                click(xs, hook, 192 + 81, 111 + 18)
+                wait_follower(xs, False, 3)
+            player.say("status Stopped")
+            player.say("title Cabin Light")
+            # Over a few of the follower's polls, no offer may come.
+            time.sleep(3)
+            check(follower_window(xs) is None, "a stopped player offers nothing")
+            # The program's own melody player announces its song too; the
+            # follower does not offer it back, even with another song
+            # selected. Song 1 plays; the click selects song 2.
+            _, _, width, height = xs.geometry(main)
+            click(xs, main, 50, 28)
+            click(xs, main, width - 140, height - 45)
+            wait_until(lambda: playerctl(env, "status") == "Playing", timeout=10, interval=0.2)
+            click(xs, main, 50, 43)
+            # Over a few of the follower's polls, its own song may not be
+            # offered.
+            time.sleep(3)
+            xs.screenshot(os.path.join(out_dir, "follower-own-player.png"))
+            own = playerctl(env, "metadata", "xesam:title")
+            check(own == "Wake Up, Callow Bay" and playerctl(env, "status") == "Playing",
+                  f"the program's own player announces song 1 ({own})")
+            check(follower_window(xs) is None, "the program's own song is not offered")
+        finally:
+            player.close()
+        close(xs, proc, main)
+        check(selected_row(home) == 1, f"song 2 stays selected (row {selected_row(home)})")
 
 
 def main():

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import run_e2e  # noqa: E402
-from run_e2e import (PrivateBus, XSession, check, close, copy_program, start,  # noqa: E402
+from run_e2e import (XSession, check, close, copy_program, start,  # noqa: E402
                      still_picture, wait_until)
 from pulse_session import PulseSession  # noqa: E402
 
@@ -32,7 +32,7 @@ def check_sound(pulse, heard, when):
     voices have had time to start (or to fade): awaited, at most 5 s."""
     def wanted(level):
         return level > SOUND if heard else 0 <= level < SILENCE
-    wait_for(lambda: wanted(pulse.measure(0.25)), 5)
+    wait_until(lambda: wanted(pulse.measure(0.25)), timeout=5, interval=0.2)
     level = pulse.measure(1.0)
     check(wanted(level), f"{'heard' if heard else 'silent'} {when} (RMS {level})")
 
@@ -110,34 +110,28 @@ def playerctl(env, *args):
     return ran.stdout.strip() if ran.returncode == 0 else f"(failed {ran.returncode})"
 
 
-def wait_for(condition, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return condition()
+def wait_status(env, status):
+    """Whether playerctl reports the player's status as `status` within 10 s."""
+    return wait_until(lambda: playerctl(env, "status") == status, timeout=10, interval=0.2)
 
 
 def desktop_controls(xs, pulse, program_dir, out_dir):
     print("The melody player as the desktop sees it", flush=True)
     pulse.pactl("set-sink-volume", "null", "100%")
-    bus = PrivateBus()
     saved_env = xs.env
     with tempfile.TemporaryDirectory() as tmp:
+        # On the session's own bus, with a cache folder of the test's own.
         cache = os.path.join(tmp, "cache")
-        xs.env = env = dict(xs.env, DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_CACHE_HOME=cache)
+        xs.env = env = dict(xs.env, XDG_CACHE_HOME=cache)
         try:
             home = copy_program(program_dir, tmp)
             proc, main = start(xs, home)
             if not check(main is not None, "the main window appears"):
                 return
-            check(wait_for(lambda: playerctl(env, "status") == "Stopped", 10),
-                  "playerctl finds the program's player, stopped")
+            check(wait_status(env, "Stopped"), "playerctl finds the program's player, stopped")
             _, _, width, height = xs.geometry(main)
             click(xs, main, width - 140, height - 45)  # Play: song 1
-            check(wait_for(lambda: playerctl(env, "status") == "Playing", 10),
-                  "Play shows as playing")
+            check(wait_status(env, "Playing"), "Play shows as playing")
             title = playerctl(env, "metadata", "xesam:title")
             check(title == "Wake Up, Callow Bay", f"the song's title is its title ({title})")
             artist = playerctl(env, "metadata", "xesam:artist")
@@ -155,15 +149,13 @@ def desktop_controls(xs, pulse, program_dir, out_dir):
                                            ("play-pause", "Playing", True),
                                            ("stop", "Stopped", False)):
                 playerctl(env, command)
-                check(wait_for(lambda: playerctl(env, "status") == status, 10),
-                      f"playerctl {command} makes it {status}")
+                check(wait_status(env, status), f"playerctl {command} makes it {status}")
                 check_sound(pulse, heard, f"after playerctl {command}")
                 if not heard:
                     xs.screenshot(os.path.join(out_dir, f"mpris-{status.lower()}.png"))
             check(close(xs, proc, main) == 0, "the program ends")
         finally:
             xs.env = saved_env
-            bus.close()
 
 
 def main():

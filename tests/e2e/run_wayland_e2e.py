@@ -21,7 +21,6 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -32,7 +31,8 @@ from PIL import Image, ImageChops, ImageStat
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
-from run_e2e import FAILURES, check, copy_program, still_picture, wait_until  # noqa: E402
+from run_e2e import (FAILURES, PrivateBus, check, copy_program, still_picture,  # noqa: E402
+                     wait_until)
 from run_follower_e2e import Stand_in  # noqa: E402
 
 SCREEN = (1280, 1024)
@@ -72,12 +72,9 @@ class Weston:
         while time.time() < deadline and not os.path.exists(os.path.join(self.runtime,
                                                                           self.socket)):
             time.sleep(0.1)
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, env=env)
-        address, pid = bus.stdout.split("\n")[:2]
-        self.bus_address, self.bus_pid = address.strip(), int(pid)
+        self.bus = PrivateBus(env)
         self.env = dict(env, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
-                        DBUS_SESSION_BUS_ADDRESS=self.bus_address, LC_ALL="C.UTF-8",
+                        DBUS_SESSION_BUS_ADDRESS=self.bus.address, LC_ALL="C.UTF-8",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
                      "QT_FONT_DPI", "AT_SPI_BUS_ADDRESS"):
@@ -91,7 +88,7 @@ class Weston:
              ".GetAddress(dbus_interface='org.a11y.Bus'))"],
             env=self.env, capture_output=True, text=True, timeout=30)
         self.a11y_address = a11y.stdout.strip()
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_address
         os.environ.pop("DISPLAY", None)
 
@@ -118,11 +115,7 @@ class Weston:
         return Image.open(path).convert("RGB")
 
     def close(self):
-        for pid in (self.bus_pid,):
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+        self.bus.close()
         self.weston.terminate()
         try:
             self.weston.wait(10)
