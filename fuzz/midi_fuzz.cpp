@@ -3,6 +3,7 @@
 // changes, times that never go backwards, and a tick for every tenth that
 // lies within the file and maps back to no later time.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length < 0 || m.tenthsAt(m.totalTicks / 2) > length) {
         std::abort();
     }
-    for (int tenths : {0, 1, length / 3, length - 1, length, length + 10}) {
+    // The longest song's length is INT_MAX tenths: the step past its end stops there.
+    const int pastEnd = length > INT_MAX - 10 ? INT_MAX : length + 10;
+    for (int tenths : {0, 1, length / 3, length - 1, length, pastEnd}) {
         const std::uint32_t tick = m.tickAtTenths(tenths);
         if (tick > m.totalTicks || (tenths <= length && m.tenthsAt(tick) < tenths - 1)) {
             std::abort();

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +366,18 @@ TEST(TempoMap, TypedErrorsAndExactValues) {
         ReadTempoMap(Header(0, 1, 0xE728) + Track(Bytes({0x87, 0x68, 0xFF, 0x2F, 0}))).map;
     EXPECT_EQ(s.ticksPerSecond, 1000);
     EXPECT_EQ(s.lengthTenths(), 10);
+
+    // The slowest tempo and the longest delta: far more tenths than an int
+    // holds, so the length stops at INT_MAX, which still maps to a tick
+    // within the file and back.
+    const TempoMap longest =
+        ReadTempoMap(Header(0, 1, 1) + Track(Bytes({0, 0xFF, 0x51, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0x7F, 0xFF, 0x2F, 0})))
+            .map;
+    EXPECT_EQ(longest.totalTicks, 0x0FFFFFFFu);
+    EXPECT_EQ(longest.lengthTenths(), INT_MAX);
+    EXPECT_LE(longest.tickAtTenths(INT_MAX), longest.totalTicks);
+    EXPECT_EQ(longest.tenthsAt(longest.tickAtTenths(INT_MAX)), INT_MAX);
 }
 
 // ------------------------------------------------------ strip arithmetic
