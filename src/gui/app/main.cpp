@@ -14,6 +14,7 @@
 #include "gui/app/firstpaint.h"
 #include "gui/app/programwindows.h"
 #include "gui/melody/melodympris.h"
+#include "gui/widgets/bandedscrollbars.h"
 #include "gui/widgets/keptstandardicons.h"
 #include "platform/alsamixer.h"
 #include "platform/mprisserver.h"
@@ -43,8 +44,9 @@ int main(int argc, char* argv[]) {
         paths.dataDir + std::string(cantrix::kTextsFileName),
         paths.settingsDir + std::string(cantrix::kSettingsFile));
     QApplication app(argc, argv);
-    // Dialogs open sooner with the style's standard icons made once.
-    QApplication::setStyle(new cantrix::KeptStandardIconsStyle);
+    // Dialogs open sooner with the style's standard icons made once, and
+    // windows paint sooner with tall scroll bars drawn in bands.
+    QApplication::setStyle(new cantrix::BandedScrollBarsStyle(new cantrix::KeptStandardIconsStyle));
     cantrix::MapControlsIfAsked();
     // For measurements only: how long the GUI thread goes without its events.
     cantrix::StallProbe::StartFromEnvironment();

@@ -56,12 +56,31 @@ const QPixmap& TiledPanel::tile() const {
 
 void TiledPanel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    if (tile().isNull()) {
+    const QPixmap& picture = tile();
+    if (picture.isNull()) {
         p.fillRect(event->rect(), palette().window());
-    } else {
+        return;
+    }
+    if (p.deviceTransform().type() > QTransform::TxTranslate || picture.devicePixelRatio() != 1.0) {
         // On a dense screen the tile is enlarged: smoothly.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawTiledPixmap(rect(), tile());
+        p.drawTiledPixmap(rect(), picture);
+        return;
+    }
+    // Pixel for pixel, the tiles are copied into each rectangle of the region
+    // to paint in turn. Qt fills a tall area clipped to a region of several
+    // rectangles row by row, and from some hundred rows on hands the rows to
+    // a pool of threads, which it starts the first time: at a window's first
+    // paint that cost more than the copies.
+    const int tileWidth = picture.width();
+    const int tileHeight = picture.height();
+    for (const QRect& area : event->region()) {
+        p.setClipRect(area);
+        for (int y = area.top() / tileHeight * tileHeight; y <= area.bottom(); y += tileHeight) {
+            for (int x = area.left() / tileWidth * tileWidth; x <= area.right(); x += tileWidth) {
+                p.drawPixmap(x, y, picture);
+            }
+        }
     }
 }
 
