@@ -1,7 +1,13 @@
 #include "gui/widgets/densepictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace cantrix {
 
@@ -18,11 +24,12 @@ QPixmap PictureFor(const QWidget* on, const QImage& picture) {
     return scaled;
 }
 
-QIcon DenseIcon(const QPixmap& glyph) {
+namespace {
+
+// The glyph with its smooth forms for screens of two and three times the
+// density.
+QIcon DenseForms(const QPixmap& glyph) {
     QIcon icon(glyph);
-    if (glyph.isNull()) {
-        return icon;
-    }
     for (const int ratio : {2, 3}) {
         QPixmap scaled =
             glyph.scaled(glyph.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -30,6 +37,73 @@ QIcon DenseIcon(const QPixmap& glyph) {
         icon.addPixmap(scaled);
     }
     return icon;
+}
+
+// A glyph icon whose dense forms are scaled only once a denser screen asks
+// for one: at 96 dots per inch the program's twenty-odd glyph icons are
+// shown as they are, and scaling each of them twice held start-up back.
+class DenseGlyphEngine : public QIconEngine {
+public:
+    struct Forms {
+        QPixmap glyph;
+        QIcon plain;
+        std::optional<QIcon> dense;
+        const QIcon& forRatio(qreal ratio) {
+            if (ratio <= 1.0) {
+                return plain;
+            }
+            if (!dense) {
+                dense = DenseForms(glyph);
+            }
+            return *dense;
+        }
+    };
+
+    explicit DenseGlyphEngine(std::shared_ptr<Forms> forms) : forms_(std::move(forms)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF()
+                                                         : qApp->devicePixelRatio();
+        forms_->forRatio(ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return forms_->plain.actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return forms_->plain.pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        // `size` is in device pixels.
+        if (scale <= 1.0) {
+            return forms_->plain.pixmap(size, 1.0, mode, state);
+        }
+        const QSize logical(qMax(1, qRound(size.width() / scale)),
+                            qMax(1, qRound(size.height() / scale)));
+        return forms_->forRatio(scale).pixmap(logical, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return forms_->plain.availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("DenseGlyph"); }
+    QIconEngine* clone() const override { return new DenseGlyphEngine(forms_); }
+
+private:
+    std::shared_ptr<Forms> forms_;
+};
+
+}  // namespace
+
+QIcon DenseIcon(const QPixmap& glyph) {
+    if (glyph.isNull()) {
+        return QIcon();
+    }
+    auto forms = std::make_shared<DenseGlyphEngine::Forms>();
+    forms->glyph = glyph;
+    forms->plain = QIcon(glyph);
+    return QIcon(new DenseGlyphEngine(std::move(forms)));
 }
 
 }  // namespace cantrix
