@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/io/laterwriter.h"
 #include "core/lang/langfile.h"
 #include "core/settings/extrasettings.h"
+#include "gui/app/firstpaint.h"
 #include "gui/app/splash.h"
 #include "gui/companions/bookmarks.h"
 #include "gui/companions/bookmarkswin.h"
@@ -186,7 +188,14 @@ void TCantrixWin::load() {
     if (!terminateRequested_) {
         splash_->stay(store_.splashSeconds());
     }
-    splash_.reset();
+    // Closed now; its window goes once the main window has painted, which
+    // then comes sooner.
+    splash_->hide();
+    AfterFirstPaint(*this, [self = QPointer<TCantrixWin>(this)] {
+        if (self) {
+            self->splash_.reset();
+        }
+    });
     if (store_.followPlayer()) {
         Timer2.start();
     }

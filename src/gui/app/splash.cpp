@@ -58,6 +58,7 @@ TSplash::TSplash()
 }
 
 void TSplash::showNow() {
+    const int paintsBefore = paints_;
     show();
     // The window must be mapped before it can be painted; wait for that
     // (briefly), handling no user input meanwhile.
@@ -66,11 +67,19 @@ void TSplash::showNow() {
     while (windowHandle() != nullptr && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
-    repaintNow();
+    // Mapped at once, it has painted itself already.
+    if (paints_ == paintsBefore) {
+        repaint();
+    }
+    sendToCompositor();
 }
 
 void TSplash::repaintNow() {
     repaint();
+    sendToCompositor();
+}
+
+void TSplash::sendToCompositor() {
     // A Wayland compositor gets the picture only once the program's requests
     // are sent, which happens as events are handled: without this the splash
     // would never show while the program loads and waits.
@@ -87,8 +96,13 @@ void TSplash::stay(int seconds) {
 }
 
 void TSplash::paintEvent(QPaintEvent*) {
+    ++paints_;
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    // The background shows only where the picture does not cover it.
+    if (Image1_.isNull() || Image1_.hasAlphaChannel() ||
+        !QRectF(QPointF(0, 0), Image1_.deviceIndependentSize()).contains(QRectF(rect()))) {
+        p.fillRect(rect(), palette().window());
+    }
     if (!Image1_.isNull()) {
         // On a dense screen the picture is enlarged: smoothly.
         p.setRenderHint(QPainter::SmoothPixmapTransform);

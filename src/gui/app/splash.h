@@ -24,7 +24,7 @@ SplashClock* SetSplashClock(SplashClock* clock);
 class TSplash : public QWidget {
 public:
     TSplash();
-    // Shows the window and paints it at once.
+    // Shows the window and paints it at once (once: showing may paint it).
     void showNow();
     // Paints the picture at once, without handling any other event.
     void repaintNow();
@@ -37,7 +37,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // On Wayland, sends what was painted to the compositor now.
+    void sendToCompositor();
+
     QImage Image1_;
+    int paints_ = 0;  // paint events so far
 };
 
 }  // namespace cantrix
