@@ -130,7 +130,11 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     songbook_ = new SongbookDialog(*browser_, store_, MessageTexts, this);
     mpris_ = std::make_unique<MprisPlayers>();
     follower_ = std::make_unique<PlayerFollower>(this, *browser_, CreateWindowList(), mpris_.get());
-    connect(&Timer2, &QTimer::timeout, this, [this] { follower_->Timer2Timer(); });
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        // Its offers go to the follower window.
+        secondaryWindows();
+        follower_->Timer2Timer();
+    });
     bookmarks_ = std::make_unique<Bookmarks>(ui_.Options1, ui_.ImageList1.at(kMiBookmark),
                                              *browser_, store_);
     // A bookmark added or removed is kept at once: a crash does not lose it.
@@ -250,6 +254,19 @@ TCantrixWin::~TCantrixWin() {
     FormDestroy();
 }
 
+void TCantrixWin::setSecondaryWindowsMaker(std::function<void()> make) {
+    makeSecondaryWindows_ = std::move(make);
+}
+
+const SecondaryWindows& TCantrixWin::secondaryWindows() {
+    if (makeSecondaryWindows_) {
+        const std::function<void()> make = std::move(makeSecondaryWindows_);
+        makeSecondaryWindows_ = nullptr;
+        make();
+    }
+    return windows_;
+}
+
 void TCantrixWin::setSecondaryWindows(const SecondaryWindows& windows) {
     if (windows_.StyleChangeWin != nullptr) {
         disconnect(windows_.StyleChangeWin, nullptr, this, nullptr);
@@ -270,6 +287,9 @@ void TCantrixWin::setSecondaryWindows(const SecondaryWindows& windows) {
                 [this, about] { openHelpFile(HelpBook::English, about); });
         connect(about, &TInfoWin::russianHelpRequested, this,
                 [this, about] { openHelpFile(HelpBook::Russian, about); });
+    }
+    if (appliedTexts_) {
+        applySecondaryTexts(*appliedTexts_);
     }
 }
 
@@ -410,14 +430,14 @@ void TCantrixWin::openLanguageFile(const std::string& path) {
 }
 
 void TCantrixWin::openSearch() {
-    if (windows_.FindWin != nullptr && isEnabled()) {
-        windows_.FindWin->openModal();
+    if (TCantrixFindWin* find = secondaryWindows().FindWin; find != nullptr && isEnabled()) {
+        find->openModal();
     }
 }
 
 void TCantrixWin::openSongInfo() {
-    if (windows_.SongInfo != nullptr && isEnabled()) {
-        windows_.SongInfo->openModal();
+    if (TCantrixSongInfo* info = secondaryWindows().SongInfo; info != nullptr && isEnabled()) {
+        info->openModal();
     }
 }
 
@@ -431,8 +451,8 @@ void TCantrixWin::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCantrixWin::Define1Click() {
-    if (windows_.BookmarksWin != nullptr) {
-        windows_.BookmarksWin->openModal();
+    if (TBookmarksWin* manager = secondaryWindows().BookmarksWin; manager != nullptr) {
+        manager->openModal();
     }
 }
 

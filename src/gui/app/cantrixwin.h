@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class TWinampHookWin;
 class LanguageSlice;
 class SongbookDialog;
 class THelpWin;
+struct LanguageTexts;
 class ModalWindow;
 
 // The six secondary windows, created after the main window; they live until
@@ -79,8 +81,13 @@ public:
     // page; the whole page comes in once the window has painted them.
     void setFirstPageDrawnAside(bool on);
 
+    // The six secondary windows are made by `make`, which hands them to
+    // setSecondaryWindows, the first time one of them is needed; their owner
+    // may make them sooner. They take the interface texts applied so far.
+    void setSecondaryWindowsMaker(std::function<void()> make);
     void setSecondaryWindows(const SecondaryWindows& windows);
-    const SecondaryWindows& secondaryWindows() const { return windows_; }
+    // Makes them first when they are still to make.
+    const SecondaryWindows& secondaryWindows();
 
     // The model the windows share.
     SettingsStore& store() { return store_; }
@@ -116,6 +123,8 @@ public:
     void ApplyLanguage();
     // This window's own interface texts.
     void applyTexts(const LanguageSlice& texts);
+    // The secondary windows' texts, to those made so far.
+    void applySecondaryTexts(const LanguageTexts& texts);
     void Splitter1Moved();
     void ResizeSeekBar(int width);
     void RefreshVolumeThumb();
@@ -268,6 +277,8 @@ private:
     std::unique_ptr<MprisPlayers> mpris_;
     std::unique_ptr<PlayerFollower> follower_;
     SecondaryWindows windows_;
+    std::function<void()> makeSecondaryWindows_;   // empty once they are made
+    std::unique_ptr<LanguageTexts> appliedTexts_;  // the interface texts applied last
     QTimer Timer1;
     QTimer Timer2;
     bool FirstShow = false;

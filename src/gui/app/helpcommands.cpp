@@ -18,8 +18,8 @@
 namespace cantrix {
 
 void TCantrixWin::About1Click() {
-    if (windows_.InfoWin != nullptr && isEnabled()) {
-        windows_.InfoWin->openModal();
+    if (TInfoWin* about = secondaryWindows().InfoWin; about != nullptr && isEnabled()) {
+        about->openModal();
     }
 }
 

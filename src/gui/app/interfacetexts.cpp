@@ -68,6 +68,11 @@ void TCantrixWin::ApplyLanguage() {
     const LanguageSlice mainTexts = texts.slice(TextWindow::Main);
     applyTexts(mainTexts);
     melody_->setNoSongSelectedText(mainTexts.text(kNoSongSelectedText));
+    applySecondaryTexts(texts);
+    appliedTexts_ = std::make_unique<LanguageTexts>(texts);
+}
+
+void TCantrixWin::applySecondaryTexts(const LanguageTexts& texts) {
     if (windows_.FindWin != nullptr) {
         windows_.FindWin->applyTexts(texts.slice(TextWindow::Find));
     }

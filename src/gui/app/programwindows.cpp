@@ -1,5 +1,8 @@
 #include "gui/app/programwindows.h"
 
+#include <QPointer>
+
+#include "gui/app/firstpaint.h"
 #include "gui/companions/bookmarkswin.h"
 #include "gui/companions/playerfollower.h"
 #include "gui/companions/songinfowin.h"
@@ -20,7 +23,20 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
     w->load();
     // Later loads read the file as it is then.
     w->browser().dropPrefetch();
+    w->setFirstPageDrawnAside(false);
+    // The secondary windows stay hidden until needed: they are made once
+    // the main window has painted, or sooner when one is asked for.
+    w->setSecondaryWindowsMaker([this] { makeSecondaryWindows(); });
+    AfterFirstPaint(*w, [main = QPointer<TCantrixWin>(w)] {
+        if (main) {
+            main->secondaryWindows();
+        }
+    });
+}
+
+void ProgramWindows::makeSecondaryWindows() {
     // Each secondary window is given the model, not the main window's parts.
+    TCantrixWin* w = main_.get();
     const QStringList& messages = w->messageTexts();
     SongBrowser& browser = w->browser();
     SettingsStore& store = w->store();
@@ -33,10 +49,11 @@ ProgramWindows::ProgramWindows(const std::string& programDir, const std::string&
     main_->setSecondaryWindows(SecondaryWindows{findWin_.get(), songInfo_.get(),
                                                 bookmarksWin_.get(), infoWin_.get(),
                                                 styleWin_.get(), hookWin_.get()});
-    main_->setFirstPageDrawnAside(false);
 }
 
 ProgramWindows::~ProgramWindows() {
+    // None is made any more while the windows go.
+    main_->setSecondaryWindowsMaker(nullptr);
     main_->setSecondaryWindows({});
     hookWin_.reset();
     styleWin_.reset();

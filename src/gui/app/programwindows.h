@@ -11,8 +11,9 @@ class TextsPrefetch;
 
 // The program's seven windows, created in their order: the main window
 // first (its creation loads everything), then the six secondary windows,
-// which stay hidden until needed. Destroyed in the reverse order, so the main
-// window, which saves the settings, goes last.
+// which stay hidden until needed and are made once the main window has
+// painted (or as soon as one is asked for). Destroyed in the reverse order,
+// so the main window, which saves the settings, goes last.
 class ProgramWindows {
 public:
     // `settingsDir` empty: the settings file lives in `programDir`. With
@@ -24,9 +25,12 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     TCantrixWin& main() { return *main_; }
-    const SecondaryWindows& secondary() const { return main_->secondaryWindows(); }
+    // Makes them first when they are still to make.
+    const SecondaryWindows& secondary() { return main_->secondaryWindows(); }
 
 private:
+    void makeSecondaryWindows();
+
     std::unique_ptr<TCantrixWin> main_;
     std::unique_ptr<TCantrixFindWin> findWin_;
     std::unique_ptr<TCantrixSongInfo> songInfo_;

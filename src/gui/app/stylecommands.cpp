@@ -15,7 +15,7 @@ void TCantrixWin::wireStyleCommands() {
 // Opening the dialog fills it from this window's settings; the tab is
 // chosen after that.
 void TCantrixWin::openStyleDialog(TStyleChangeWin::Tab tab) {
-    TStyleChangeWin* dialog = windows_.StyleChangeWin;
+    TStyleChangeWin* dialog = secondaryWindows().StyleChangeWin;
     if (dialog == nullptr || !isEnabled()) {
         return;
     }
