@@ -243,13 +243,15 @@ SongListEntries::SongListEntries(std::shared_ptr<const TitleStore> titles)
     : titles_(std::move(titles)) {}
 
 SongListEntries::SongListEntries(std::shared_ptr<const TitleStore> titles, AlbumRows album)
-    : titles_(std::move(titles)), albumOrder_(true), album_(std::move(album)) {}
+    : titles_(std::move(titles)),
+      albumOrder_(true),
+      album_(std::make_shared<const AlbumRows>(std::move(album))) {}
 
 SongListEntries::SongListEntries(std::vector<std::string> rows) : rows_(std::move(rows)) {}
 
 std::size_t SongListEntries::size() const {
     if (albumOrder_) {
-        return album_.rows.size();
+        return album_->rows.size();
     }
     return titles_ ? titles_->size() : rows_.size();
 }
@@ -261,9 +263,9 @@ std::string SongListEntries::operator[](std::size_t row) const {
 
 std::string_view SongListEntries::view(std::size_t row, std::string& scratch) const {
     if (albumOrder_) {
-        const std::uint32_t r = album_.rows[row];
+        const std::uint32_t r = album_->rows[row];
         if ((r & AlbumRows::kHeader) != 0) {
-            return album_.headers[r & ~AlbumRows::kHeader];
+            return album_->headers[r & ~AlbumRows::kHeader];
         }
         const std::string_view title = (*titles_)[r];
         scratch.reserve(kAlbumEntryIndent.size() + title.size());
@@ -281,9 +283,9 @@ std::size_t SongListEntries::find(std::string_view text) const {
     if (albumOrder_) {
         const bool indented = text.substr(0, kAlbumEntryIndent.size()) == kAlbumEntryIndent;
         const std::string_view title = text.substr(indented ? kAlbumEntryIndent.size() : 0);
-        for (std::size_t row = 0; row < album_.rows.size(); ++row) {
-            const std::uint32_t r = album_.rows[row];
-            if ((r & AlbumRows::kHeader) != 0 ? album_.headers[r & ~AlbumRows::kHeader] == text
+        for (std::size_t row = 0; row < album_->rows.size(); ++row) {
+            const std::uint32_t r = album_->rows[row];
+            if ((r & AlbumRows::kHeader) != 0 ? album_->headers[r & ~AlbumRows::kHeader] == text
                                               : indented && (*titles_)[r] == title) {
                 return row;
             }

@@ -164,7 +164,8 @@ public:
 private:
     std::shared_ptr<const TitleStore> titles_;
     bool albumOrder_ = false;
-    AlbumRows album_;
+    // Shared by the copies: the list view holds one of the browser's rows.
+    std::shared_ptr<const AlbumRows> album_;
     std::vector<std::string> rows_;
 };
 
