@@ -1,5 +1,6 @@
 #include "platform/bitmaps.h"
 
+#include <QImageReader>
 #include <QResource>
 #include <optional>
 #include <string_view>
@@ -29,7 +30,11 @@ QImage LoadBitmapResource(const QString& name) {
 }
 
 QImage DecodeProgramIcon() {
-    return QImage(QStringLiteral(":/pictures/cantrix.png"), "PNG");
+    // Qt's own PNG reader: left to detect the format, Qt first loads every
+    // image plugin to ask whether it reads PNG.
+    QImageReader reader(QStringLiteral(":/pictures/cantrix.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QIcon ProgramIcon() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -23,6 +24,24 @@ TEST(BitmapResources, ReadAsQtReadsThem) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The image plugins this process has loaded.
+int ImagePluginsLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    return static_cast<int>(maps.readAll().count("/imageformats/"));
+}
+
+// The program's icon is read by Qt's own PNG reader; left to detect the
+// format, Qt would first load every image plugin to ask it.
+TEST(ProgramIcon, IsReadWithoutImagePlugins) {
+    ASSERT_EQ(ImagePluginsLoaded(), 0);
+    const QImage icon = DecodeProgramIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(ImagePluginsLoaded(), 0);
 }
 
 // Pictures decoded ahead on their thread are the pictures decoded in place,
