@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libjpeg62-turbo-dev libx11-dev
+  qt6-base-dev libjpeg62-turbo-dev libx11-dev libfontconfig-dev
   libfluidsynth-dev libasound2-dev    # melodies and the system volume
   libasound2-plugins timgm6mb-soundfont pulseaudio
   fonts-dejavu-core fonts-liberation2

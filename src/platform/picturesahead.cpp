@@ -3,6 +3,7 @@
 #include "core/shell/workahead.h"
 
 #include <QHash>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -19,10 +20,11 @@ struct Ahead {
             thread.join();
         }
     }
-    std::mutex lock;  // over `thread` being started and joined
+    std::mutex lock;                  // over everything below
+    std::condition_variable decoded;  // a picture came, or the thread is done
     std::thread thread;
-    // Written by the thread alone until it is joined, then read and taken
-    // under `lock`.
+    bool decoding = false;  // the thread has pictures still to decode
+    // Each picture as it is decoded, until it is taken.
     QHash<QString, QImage> pictures;
 };
 
@@ -31,10 +33,15 @@ Ahead& ahead() {
     return a;
 }
 
-// Joins the thread if it runs; `lock` is held.
-void joinLocked(Ahead& a) {
-    if (a.thread.joinable()) {
-        a.thread.join();
+// Joins the thread if it runs; `lock` is not held.
+void join(Ahead& a) {
+    std::thread thread;
+    {
+        const std::lock_guard<std::mutex> hold(a.lock);
+        thread = std::move(a.thread);
+    }
+    if (thread.joinable()) {
+        thread.join();
     }
 }
 
@@ -42,30 +49,42 @@ void joinLocked(Ahead& a) {
 
 void DecodePicturesAhead() {
     Ahead& a = ahead();
-    const std::lock_guard<std::mutex> hold(a.lock);
+    const std::lock_guard<std::mutex> starting(a.lock);
     if (a.thread.joinable() || !a.pictures.isEmpty()) {
         return;
     }
+    a.decoding = true;
     a.thread = StartThreadAhead([&a] {
-        a.pictures.insert(QStringLiteral("icon"), DecodeProgramIcon());
-        for (const char* name : {"SPLASH", "BACKGROUND", "ABOUTPIC"}) {
-            const QString key = QLatin1String(name);
-            a.pictures.insert(QStringLiteral("jpeg/") + key, DecodeJpeg(JpegResourceBytes(key)));
-        }
+        // In the order start-up shows them: the splash first, then the icon
+        // of the main window and its background; each can be taken as soon
+        // as it is decoded.
+        const auto publish = [&a](const QString& key, QImage picture) {
+            const std::lock_guard<std::mutex> hold(a.lock);
+            a.pictures.insert(key, std::move(picture));
+            a.decoded.notify_all();
+        };
+        const auto jpeg = [](const char* name) {
+            return DecodeJpeg(JpegResourceBytes(QLatin1String(name)));
+        };
+        publish(QStringLiteral("jpeg/SPLASH"), jpeg("SPLASH"));
+        publish(QStringLiteral("icon"), DecodeProgramIcon());
+        publish(QStringLiteral("jpeg/BACKGROUND"), jpeg("BACKGROUND"));
+        publish(QStringLiteral("jpeg/ABOUTPIC"), jpeg("ABOUTPIC"));
+        const std::lock_guard<std::mutex> hold(a.lock);
+        a.decoding = false;
+        a.decoded.notify_all();
     });
 }
 
 QImage TakePictureDecodedAhead(const QString& key) {
     Ahead& a = ahead();
-    const std::lock_guard<std::mutex> hold(a.lock);
-    joinLocked(a);
+    std::unique_lock<std::mutex> hold(a.lock);
+    a.decoded.wait(hold, [&a, &key] { return !a.decoding || a.pictures.contains(key); });
     return a.pictures.take(key);
 }
 
 void FinishPicturesAhead() {
-    Ahead& a = ahead();
-    const std::lock_guard<std::mutex> hold(a.lock);
-    joinLocked(a);
+    join(ahead());
 }
 
 }  // namespace cantrix

@@ -7,13 +7,12 @@ namespace cantrix {
 
 // The pictures that start-up shows (the program's icon, the splash picture,
 // the window background, the About picture), decoded on a thread of their
-// own while the windows are built. The first reading of a picture also
-// loads Qt's image plugins, which then costs the windows nothing either.
+// own while the windows are built.
 //
 // Start it once the application object exists; the thread reads no
 // environment. `LoadJpegResource` and `ProgramIcon` take a picture decoded
-// ahead, once, waiting for the thread if it is not done; without a start,
-// or the second time, they decode it themselves.
+// ahead, once, waiting until the thread has decoded it if it has not yet;
+// without a start, or the second time, they decode it themselves.
 void DecodePicturesAhead();
 
 // The picture decoded ahead under `key` ("jpeg/<name>", or "icon"), taken

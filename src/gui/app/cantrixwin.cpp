@@ -169,9 +169,12 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
     centreOnScreen();
 }
 
-void TCantrixWin::load() {
-    splash_ = std::make_unique<TSplash>();
-    splash_->showNow();
+void TCantrixWin::load(std::unique_ptr<TSplash> splash) {
+    splash_ = std::move(splash);
+    if (!splash_) {
+        splash_ = std::make_unique<TSplash>();
+        splash_->showNow();
+    }
     browser_->LoadTitleIndex(kTextsFileName, true);
     LoadSettings();
 

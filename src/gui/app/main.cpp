@@ -17,6 +17,7 @@
 #include "gui/widgets/bandedscrollbars.h"
 #include "gui/widgets/keptstandardicons.h"
 #include "platform/alsamixer.h"
+#include "platform/fontsahead.h"
 #include "platform/mprisserver.h"
 #include "platform/picturesahead.h"
 #include "platform/qtfont.h"
@@ -69,6 +70,10 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
+    // The font configuration is read on a thread of its own while the splash
+    // shows; fontconfig reads the environment, which the toolkit has set by
+    // now and the session gives back only after the windows are built.
+    cantrix::ReadFontConfigurationAhead();
     // The system's mixer, for the volume thumb, is opened on a thread of its
     // own while the window is built, and taken as the window loads. ALSA and
     // the sound server's client read the environment: the thread starts once

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "gui/app/firstpaint.h"
+#include "gui/app/splash.h"
 #include "gui/companions/bookmarkswin.h"
 #include "gui/companions/playerfollower.h"
 #include "gui/companions/songinfowin.h"
@@ -11,16 +12,22 @@
 #include "gui/library/songbrowser.h"
 #include "gui/shell/infowin.h"
 #include "gui/shell/stylechangewin.h"
+#include "platform/fontsahead.h"
 
 namespace cantrix {
 
 ProgramWindows::ProgramWindows(const std::string& programDir, const std::string& settingsDir,
-                               std::shared_ptr<TextsPrefetch> prefetch)
-    : main_(std::make_unique<TCantrixWin>(programDir, settingsDir)) {
+                               std::shared_ptr<TextsPrefetch> prefetch) {
+    // The splash shows first, while the main window is built and loads; the
+    // font configuration read ahead meanwhile is then needed.
+    auto splash = std::make_unique<TSplash>();
+    splash->showNow();
+    FinishFontConfigurationAhead();
+    main_ = std::make_unique<TCantrixWin>(programDir, settingsDir);
     TCantrixWin* w = main_.get();
     w->browser().usePrefetch(std::move(prefetch));
     w->setFirstPageDrawnAside(true);
-    w->load();
+    w->load(std::move(splash));
     // Later loads read the file as it is then.
     w->browser().dropPrefetch();
     w->setFirstPageDrawnAside(false);

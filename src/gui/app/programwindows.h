@@ -9,8 +9,9 @@ namespace cantrix {
 
 class TextsPrefetch;
 
-// The program's seven windows, created in their order: the main window
-// first (its creation loads everything), then the six secondary windows,
+// The program's seven windows, created in their order, with the splash
+// shown before them: the main window first (its creation loads everything
+// while the splash shows), then the six secondary windows,
 // which stay hidden until needed and are made once the main window has
 // painted (or as soon as one is asked for). Destroyed in the reverse order,
 // so the main window, which saves the settings, goes last.
