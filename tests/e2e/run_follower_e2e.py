@@ -43,6 +43,12 @@ class Stand_in:
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
 
+    def asked(self):
+        """How many times the player's properties have been read (the MPRIS
+        stand-in only), once the commands said before have taken effect."""
+        self.say("asked")
+        return int(self.proc.stdout.readline())
+
     def close(self):
         try:
             self.say("quit")
@@ -62,6 +68,14 @@ def follower_window(xs):
 def wait_follower(xs, shown, timeout):
     return wait_until(lambda: (follower_window(xs) is not None) == shown, timeout=timeout,
                       interval=0.2)
+
+
+def follower_polls(player, polls):
+    """Waits until the follower has asked the MPRIS stand-in `polls` more
+    times: each poll asks it once and matches the answers of the poll
+    before, so from the second on, a poll sees what the stand-in says now."""
+    first = player.asked()
+    return wait_until(lambda: player.asked() >= first + polls, timeout=3 * polls, interval=0.2)
 
 
 def click(xs, window, x, y):
@@ -179,7 +193,7 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
             player.say("status Stopped")
             player.say("title Cabin Light")
             # Over a few of the follower's polls, no offer may come.
-            time.sleep(3)
+            check(follower_polls(player, 4), "the follower goes on asking the stopped player")
             check(follower_window(xs) is None, "a stopped player offers nothing")
             # The program's own melody player announces its song too; the
             # follower does not offer it back, even with another song
@@ -191,7 +205,7 @@ def follows_an_mpris_player(xs, program_dir, out_dir):
             click(xs, main, 50, 43)
             # Over a few of the follower's polls, its own song may not be
             # offered.
-            time.sleep(3)
+            check(follower_polls(player, 4), "the follower goes on asking while the song plays")
             xs.screenshot(os.path.join(out_dir, "follower-own-player.png"))
             own = playerctl(env, "metadata", "xesam:title")
             check(own == "Wake Up, Callow Bay" and playerctl(env, "status") == "Playing",

@@ -2,8 +2,9 @@
 """A stand-in for a media player that announces its song over MPRIS on the
 session bus: org.mpris.MediaPlayer2.cantrixtest with PlaybackStatus and
 Metadata (xesam:title). Commands on standard input: "title TEXT",
-"status Playing|Paused|Stopped", "quit". Prints "ready" once its name is
-owned."""
+"status Playing|Paused|Stopped", "asked" (prints how many times its
+properties have been read so far, after the commands before it took
+effect), "quit". Prints "ready" once its name is owned."""
 import sys
 import threading
 
@@ -20,6 +21,7 @@ class Player(dbus.service.Object):
         super().__init__(bus, "/org/mpris/MediaPlayer2")
         self.title = sys.argv[1] if len(sys.argv) > 1 else ""
         self.status = "Playing"
+        self.asked = 0  # reads of the player's properties
 
     def props(self):
         return {
@@ -30,11 +32,15 @@ class Player(dbus.service.Object):
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
+        self.asked += 1
         return self.props()[name]
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
-        return self.props() if interface == PLAYER else {}
+        if interface != PLAYER:
+            return {}
+        self.asked += 1
+        return self.props()
 
 
 def main():
@@ -53,6 +59,8 @@ def main():
                 GLib.idle_add(setattr, player, "title", line[6:])
             elif line.startswith("status "):
                 GLib.idle_add(setattr, player, "status", line[7:])
+            elif line == "asked":
+                GLib.idle_add(lambda: print(player.asked, flush=True))
         GLib.idle_add(loop.quit)
 
     threading.Thread(target=commands, daemon=True).start()
