@@ -171,10 +171,6 @@ TCantrixWin::TCantrixWin(std::string programDir, std::string settingsDir)
 
 void TCantrixWin::load(std::unique_ptr<TSplash> splash) {
     splash_ = std::move(splash);
-    if (!splash_) {
-        splash_ = std::make_unique<TSplash>();
-        splash_->showNow();
-    }
     browser_->LoadTitleIndex(kTextsFileName, true);
     LoadSettings();
 

@@ -74,9 +74,9 @@ public:
     // The loading, with the splash shown: the title index, the settings, the
     // language, the volume control, the menus' look and the first page; then
     // the splash's wait, on the event loop with no user input handled, and
-    // the follower's timer. `splash` is the splash shown already, before this
-    // window was built; without one, the loading shows one first.
-    void load(std::unique_ptr<TSplash> splash = nullptr);
+    // the follower's timer. `splash` is the splash, shown before this window
+    // was built.
+    void load(std::unique_ptr<TSplash> splash);
     // While on, a long first page is drawn on a thread of its own, and the
     // remaining windows are built meanwhile, with its first lines in the
     // page; the whole page comes in once the window has painted them.
