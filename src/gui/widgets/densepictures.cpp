@@ -1,13 +1,12 @@
 #include "gui/widgets/densepictures.h"
 
-#include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
 #include <QWidget>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include "gui/widgets/deferredicon.h"
 
 namespace cantrix {
 
@@ -42,7 +41,7 @@ QIcon DenseForms(const QPixmap& glyph) {
 // A glyph icon whose dense forms are scaled only once a denser screen asks
 // for one: at 96 dots per inch the program's twenty-odd glyph icons are
 // shown as they are, and scaling each of them twice held start-up back.
-class DenseGlyphEngine : public QIconEngine {
+class DenseGlyphEngine : public DeferredIconEngine {
 public:
     struct Forms {
         QPixmap glyph;
@@ -61,18 +60,6 @@ public:
 
     explicit DenseGlyphEngine(std::shared_ptr<Forms> forms) : forms_(std::move(forms)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF()
-                                                         : qApp->devicePixelRatio();
-        forms_->forRatio(ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return forms_->plain.actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return forms_->plain.pixmap(size, 1.0, mode, state);
-    }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
         // `size` is in device pixels.
@@ -83,12 +70,12 @@ public:
                             qMax(1, qRound(size.height() / scale)));
         return forms_->forRatio(scale).pixmap(logical, scale, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return forms_->plain.availableSizes(mode, state);
-    }
     bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("DenseGlyph"); }
     QIconEngine* clone() const override { return new DenseGlyphEngine(forms_); }
+
+protected:
+    const QIcon& iconFor(qreal ratio) override { return forms_->forRatio(ratio); }
 
 private:
     std::shared_ptr<Forms> forms_;

@@ -1,14 +1,14 @@
 #include "gui/widgets/keptstandardicons.h"
 
 #include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+
+#include "gui/widgets/deferredicon.h"
 
 namespace cantrix {
 
@@ -19,7 +19,7 @@ namespace {
 // image plugin; windows that are built at start-up ask for a few icons they
 // show only later (the menu bar's overflow button, the find bar's close
 // button), which then cost nothing before the window first shows.
-class MadeWhenShown : public QIconEngine {
+class MadeWhenShown : public DeferredIconEngine {
 public:
     struct Made {
         std::function<QIcon()> make;
@@ -34,28 +34,18 @@ public:
 
     explicit MadeWhenShown(std::shared_ptr<Made> made) : made_(std::move(made)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        made_->get().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return made_->get().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return made_->get().pixmap(size, 1.0, mode, state);
-    }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
         // `size` is in device pixels already.
         return made_->get().pixmap(size, 1.0, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return made_->get().availableSizes(mode, state);
     }
     QString iconName() override { return made_->get().name(); }
     // A standard icon is never empty: telling so makes nothing.
     bool isNull() override { return made_->icon ? made_->icon->isNull() : false; }
     QString key() const override { return QStringLiteral("MadeWhenShown"); }
     QIconEngine* clone() const override { return new MadeWhenShown(made_); }
+
+protected:
+    const QIcon& iconFor(qreal) override { return made_->get(); }
 
 private:
     std::shared_ptr<Made> made_;
