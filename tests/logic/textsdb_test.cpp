@@ -564,6 +564,28 @@ TEST(TitleStoreTest, CopiesMovesAndGrowsAgainAfterShrinking) {
     EXPECT_EQ(copy[1], std::string(300, 'x'));
 }
 
+// A store of some megabytes lives in blocks of its own from the system,
+// made present ahead of its titles: room reserved, outgrown, given back and
+// copied, it keeps every title.
+TEST(TitleStoreTest, LargeStoresKeepTheirTitlesThroughGrowingAndShrinking) {
+    const auto title = [](std::size_t i) { return "Title " + std::to_string(i); };
+    TitleStore store;
+    store.reserveBytes(3 * 1024 * 1024);
+    std::size_t count = 0;
+    while (store.bytes() < 5 * 1024 * 1024) {  // past the room reserved
+        ASSERT_TRUE(store.append(title(count++)));
+    }
+    store.shrink();
+    const TitleStore copy = store;
+    ASSERT_EQ(copy.size(), count);
+    for (std::size_t i : {std::size_t{0}, count / 2, count - 1}) {
+        EXPECT_EQ(store[i], title(i));
+        EXPECT_EQ(copy[i], title(i));
+    }
+    EXPECT_EQ(store.find(title(count - 1)), count - 1);
+    EXPECT_TRUE(copy == store);
+}
+
 // Random files of the grammar's pieces and its damage, read from disk with
 // buffers of every small size, give what the plain reading gives.
 TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {

@@ -33,8 +33,23 @@ TitleStore::Bytes::~Bytes() {
     std::free(data_);
 }
 
+namespace {
+
+// The size of a huge page on the machines the program runs on.
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+}  // namespace
+
 void TitleStore::Bytes::reallocate(std::size_t capacity) {
-    void* grown = std::realloc(data_, capacity);
+    // A fresh block of a huge page or more starts on a huge page, so that
+    // its first 2 MB can be one (see makePresent); the allocator would place
+    // it anywhere, and a block of some 3 MB then seldom spans a whole one.
+    // Only the address space is rounded up: the pages past `capacity` are
+    // never touched. realloc and free take such a block as any other.
+    void* grown =
+        data_ == nullptr && capacity >= kHugePage
+            ? std::aligned_alloc(kHugePage, (capacity + kHugePage - 1) / kHugePage * kHugePage)
+            : std::realloc(data_, capacity);
     if (grown == nullptr) {
         throw std::bad_alloc();
     }
@@ -64,8 +79,11 @@ void TitleStore::Bytes::appendGrowing(std::string_view bytes) {
 // on a virtual machine often out of it as well). They are made present a
 // quarter of a megabyte at a time instead, and where the block spans a whole
 // huge page (2 MB) the kernel is asked for one, which it then provides in a
-// single step. Only advice: where the kernel does not take it, the pages
-// fault in as before.
+// single step, far cheaper than faulting in and freeing its 512 pages one
+// by one. Only the huge pages that lie wholly within the capacity asked for
+// are advised, so that none is made present for the few bytes at a block's
+// end. Only advice: where the kernel does not take it, the pages fault in as
+// before.
 void TitleStore::Bytes::makePresent(std::size_t upTo) {
     constexpr std::size_t kLargeBlock = 1024 * 1024;
     constexpr std::size_t kStep = 256 * 1024;
@@ -79,7 +97,7 @@ void TitleStore::Bytes::makePresent(std::size_t upTo) {
     const auto base = reinterpret_cast<std::uintptr_t>(data_);
 #if defined(MADV_HUGEPAGE)
     if (present_ == 0) {  // once, for a block just allocated
-        constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+        constexpr std::uintptr_t kHuge = kHugePage;
         const std::uintptr_t hugeFrom = (base + kHuge - 1) / kHuge * kHuge;
         const std::uintptr_t hugeTo = (base + capacity_) / kHuge * kHuge;
         if (hugeFrom < hugeTo) {
