@@ -1,10 +1,12 @@
 // Fuzzes the lyrics database readers: any bytes, read from memory and from a
 // file through a small buffer, must give the same title index, album order
-// and records, and the readers' promises must hold. The file lives in memory.
+// and records, also when the index and the album order are read in one
+// pass, and the readers' promises must hold. The file lives in memory.
 
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAlbumOrder(m2, titles, kAlbumGroupTable, albums);
     ReadAlbumOrder(f2, titles, kAlbumGroupTable, albumsFromFile);
     require(albums == albumsFromFile);
+
+    // Both in one pass, through the small buffer: the same titles and rows.
+    LineReader both = LineReader::openFile(path, buffer);
+    TitleStore bothTitles;
+    AlbumRows bothRows;
+    require(ReadTitleIndexAndAlbumOrder(both, kAlbumGroupTable, bothTitles, bothRows) == r);
+    require(bothTitles == titles);
+    const auto shared = std::make_shared<const TitleStore>(bothTitles);
+    require(SongListEntries(shared, std::move(bothRows)).toVector() == albums);
 
     // Every record read checks its lines; one of them, chosen by the input,
     // is read from the file as well (each file read costs system calls).

@@ -692,6 +692,19 @@ TEST(DatabaseReaders, AgreeWithThePlainReadingOnRandomFiles) {
         // The album order reads the whole file: a line over the cap is always met.
         EXPECT_EQ(albumRead == ReadResult::LineTooLong, overCap) << "round " << round;
         agrees(albumRead, entries, ref.albums(titles.toVector(), groups), "albums");
+
+        // Both in one pass: what the two readers give, one after the other.
+        LineReader both = LineReader::openFile(path, buffer, cap);
+        TitleStore bothTitles;
+        AlbumRows bothRows;
+        const ReadResult bothRead = ReadTitleIndexAndAlbumOrder(both, groups, bothTitles, bothRows);
+        EXPECT_EQ(bothRead, albumRead) << "round " << round;
+        if (bothRead == ReadResult::Ok) {
+            EXPECT_TRUE(bothTitles == titles) << "round " << round;
+            const auto shared = std::make_shared<const TitleStore>(bothTitles);
+            EXPECT_EQ(SongListEntries(shared, std::move(bothRows)).toVector(), entries)
+                << "round " << round;
+        }
     }
     std::remove(path.c_str());
 }

@@ -64,21 +64,73 @@ std::size_t separatorEndAt(std::string_view block, std::size_t hyphen) {
     return end == block.size() || block[end] == '\n' ? end : std::string_view::npos;
 }
 
-// Adds the title on the line of `block` that starts at `at` to the index,
-// and sets `end` to that line's end. False for an empty title line, which
-// ends the index, and when the index is full.
-bool addTitleAt(std::string_view block, std::size_t at, std::size_t& end, TitleStore& titles,
-                std::string& scratch) {
-    std::string_view line = cleanLineAt(block, at, end, scratch);
-    if (line.empty()) {
-        return false;
+// The titles of a file as a walk over its separator lines, block by block,
+// finds them: the line after each separator is a title, and the separator
+// lines among the titles themselves are passed over.
+class TitleWalk {
+public:
+    explicit TitleWalk(TitleStore& titles) : titles_(titles) {}
+
+    // False once the index has ended: at an empty title line, or when the
+    // store is full.
+    bool going() const { return going_; }
+    // Begins `block`, the next block of the file.
+    void startBlock(std::string_view block) {
+        pos_ = 0;
+        if (titleNext_ && going_) {
+            // A separator ended the block before: its title starts this one.
+            titleNext_ = false;
+            addTitleAt(block, 0);
+        }
     }
-    // Leading blanks go, unless the title is made of blanks only.
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-        line.remove_prefix(first);
+    // Whether the separator line whose first byte other than CR is at
+    // `first` may be one before a title: it is no title line itself.
+    bool wants(std::size_t first) const { return going_ && first >= pos_; }
+    // A separator line that `wants` took, ending at `separatorEnd` (its LF,
+    // or the block's end): the title after it.
+    void separator(std::string_view block, std::size_t separatorEnd) {
+        const std::size_t titleStart = separatorEnd + 1;
+        if (titleStart >= block.size()) {
+            titleNext_ = true;  // the title is the first line of the next block
+        } else {
+            addTitleAt(block, titleStart);
+        }
     }
-    return titles.append(line);
+
+private:
+    // Adds the title on the line of `block` that starts at `at`, and passes
+    // over that line. An empty title line ends the index.
+    void addTitleAt(std::string_view block, std::size_t at) {
+        std::size_t end = 0;
+        std::string_view line = cleanLineAt(block, at, end, scratch_);
+        if (line.empty()) {
+            going_ = false;
+            return;
+        }
+        // Leading blanks go, unless the title is made of blanks only.
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos) {
+            line.remove_prefix(first);
+        }
+        going_ = titles_.append(line);
+        pos_ = end + 1;
+    }
+
+    TitleStore& titles_;
+    std::string scratch_;
+    std::size_t pos_ = 0;     // the first byte of the block not yet read as a title
+    bool titleNext_ = false;  // a separator ended the block before
+    bool going_ = true;
+};
+
+// A store for the titles of the file `in` reads, with room for them kept.
+TitleStore titleStoreFor(const LineReader& in) {
+    TitleStore titles;
+    // Titles are a small part of a lyrics database (a twentieth of the
+    // bundled one): room for a sixteenth is kept from the start, and what
+    // is left over goes once the index is read.
+    titles.reserveBytes(in.sizeHint() / 16);
+    return titles;
 }
 
 }  // namespace
@@ -88,50 +140,28 @@ ReadResult ReadTitleIndex(LineReader& in, TitleStore& out) {
     if (r != ReadResult::Ok) {
         return r;
     }
-    TitleStore titles;
-    // Titles are a small part of a lyrics database (a twentieth of the
-    // bundled one): room for a sixteenth is kept from the start, and what
-    // is left over goes once the index is read.
-    titles.reserveBytes(in.sizeHint() / 16);
+    TitleStore titles = titleStoreFor(in);
+    TitleWalk walk(titles);
     // Only the lines that may be separators are looked at: once their CRs
     // are dropped they start with '-', a byte that lyrics seldom hold.
     static const LineStartFinder finder("-", LineStartFinder::Frequency::RareInLines);
-    std::string scratch;
     LineStartFinder::Marks marks;
-    bool titleNext = false;  // a separator ended the previous block
-    bool done = false;
     std::string_view block;
-    while (!done && in.nextBlock(block)) {
-        std::size_t pos = 0;  // the first byte not yet read as a title
-        if (titleNext) {
-            titleNext = false;
-            std::size_t end = 0;
-            if (!addTitleAt(block, 0, end, titles, scratch)) {
-                break;
-            }
-            pos = end + 1;
+    while (walk.going() && in.nextBlock(block)) {
+        walk.startBlock(block);
+        if (!walk.going()) {
+            break;
         }
         finder.find(block, marks);
         LineStartFinder::forEach(block, marks, [&](std::size_t first) {
-            if (first < pos) {
+            if (!walk.wants(first)) {
                 return true;  // a title that starts with '-'
             }
             const std::size_t separatorEnd = separatorEndAt(block, first);
-            if (separatorEnd == std::string_view::npos) {
-                return true;
+            if (separatorEnd != std::string_view::npos) {
+                walk.separator(block, separatorEnd);
             }
-            const std::size_t titleStart = separatorEnd + 1;
-            if (titleStart >= block.size()) {
-                titleNext = true;  // the title is the first line of the next block
-                return false;
-            }
-            std::size_t end = 0;
-            if (!addTitleAt(block, titleStart, end, titles, scratch)) {
-                done = true;
-                return false;
-            }
-            pos = end + 1;
-            return true;
+            return walk.going();
         });
     }
     // A separator as the file's last line leaves an empty title: the end.
@@ -170,8 +200,12 @@ namespace {
 // song into those groups' lists at once.
 class AlbumGroups {
 public:
+    // Album lines count for the first `songs` songs at most (which keeps
+    // song indices below kHeader).
     AlbumGroups(std::span<const std::string_view> groups, std::size_t songs)
-        : groups_(groups), songs_(songs), songsOf_(groups.size()) {}
+        : groups_(groups),
+          songs_(std::min(songs, TitleStore::kMaxTitles)),
+          songsOf_(groups.size()) {}
 
     // An album line of song `song` (the number of separators before it).
     // It counts once the next line has been read (the last line of the file
@@ -183,9 +217,7 @@ public:
     }
     // The album line added last counts.
     void confirm() {
-        // A line before the first separator, or of a song the index does
-        // not hold, belongs to no listed song (the title store's size keeps
-        // song indices below kHeader).
+        // A line before the first separator belongs to no song.
         if (held_ != kNone && heldSong_ >= 1 && heldSong_ <= songs_) {
             for (std::size_t m = firstMatch_[held_]; m < firstMatch_[held_ + 1]; ++m) {
                 songsOf_[matches_[m]].push_back(static_cast<std::uint32_t>(heldSong_ - 1));
@@ -196,16 +228,22 @@ public:
     // The album line added last does not count.
     void drop() { held_ = kNone; }
 
-    AlbumRows rows() const {
+    // The rows of the first `songs` songs (those the title index holds).
+    AlbumRows rows(std::size_t songs) const {
+        // Each group's songs ascend: those listed come first.
+        std::vector<std::span<const std::uint32_t>> listed;
+        listed.reserve(groups_.size());
+        std::size_t rows = groups_.size();
+        for (const std::vector<std::uint32_t>& of : songsOf_) {
+            const auto end = std::lower_bound(of.begin(), of.end(), songs);
+            listed.emplace_back(of.data(), static_cast<std::size_t>(end - of.begin()));
+            rows += listed.back().size();
+        }
         AlbumRows list;
         list.headers.reserve(groups_.size());
-        std::size_t rows = groups_.size();
-        for (const std::vector<std::uint32_t>& songs : songsOf_) {
-            rows += songs.size();
-        }
         list.rows.reserve(rows);
         for (std::size_t g = 0; g < groups_.size(); ++g) {
-            AddAlbumGroup(groups_[g], songsOf_[g], list);
+            AddAlbumGroup(groups_[g], listed[g], list);
         }
         return list;
     }
@@ -326,16 +364,17 @@ bool startsWithAlbumPrefix(const char* p) {
 
 // Sorts the line whose first byte other than CR is at `first` ('-' or 'A'),
 // as the readers see it, its CRs dropped (the CRs before `first` change
-// nothing of it). For an album line, `line` is its text and `end` the
-// position of its LF (or the block's end). The common forms are told from
+// nothing of it). `end` is set to the position of the line's LF (or the
+// block's end) for a separator and an album line, and `line` to an album
+// line's text. The common forms are told from
 // their first bytes; the rest go through the plain rules.
 LineKind kindOf(std::string_view block, std::size_t first, std::size_t& end, std::string_view& line,
                 std::string& scratch) {
     const std::size_t n = block.size();
     if (block[first] == '-') {
         // No album line starts with a hyphen.
-        return separatorEndAt(block, first) != std::string_view::npos ? LineKind::Separator
-                                                                      : LineKind::Other;
+        end = separatorEndAt(block, first);
+        return end != std::string_view::npos ? LineKind::Separator : LineKind::Other;
     }
     if (n - first < kAlbumPrefix.size() || !startsWithAlbumPrefix(block.data() + first)) {
         // A line that parts from "Album: " before any CR is no album line.
@@ -351,18 +390,16 @@ LineKind kindOf(std::string_view block, std::size_t first, std::size_t& end, std
     return startsWith(line, kAlbumPrefix) ? LineKind::Album : LineKind::Other;
 }
 
-}  // namespace
-
-ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
-                          std::span<const std::string_view> groups, AlbumRows& out) {
-    ReadResult r = startRead(in);
-    if (r != ReadResult::Ok) {
-        return r;
-    }
+// Walks the separators and album lines of what `in` reads, into `albums`.
+// `blockStarts(block)` is told of each block before its lines, and
+// `separatorAt(block, first, end)` of each separator line: its first byte
+// other than CR and its end.
+template <class BlockStarts, class SeparatorAt>
+void walkAlbumOrder(LineReader& in, AlbumGroups& albums, BlockStarts&& blockStarts,
+                    SeparatorAt&& separatorAt) {
     // Only the lines that may be separators or album lines are looked at:
     // once their CRs are dropped they start with '-' or 'A'.
     static const LineStartFinder finder("-A");
-    AlbumGroups albums(groups, titleIndex.size());
     std::size_t separators = 0;
     std::string scratch;
     LineStartFinder::Marks marks;
@@ -371,6 +408,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
         // The last line of the file is never examined: an album line counts
         // once another line follows it.
         albums.confirm();
+        blockStarts(block);
         finder.find(block, marks);
         LineStartFinder::forEach(block, marks, [&](std::size_t first) {
             std::size_t end = 0;
@@ -378,6 +416,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
             switch (kindOf(block, first, end, line, scratch)) {
                 case LineKind::Separator:
                     ++separators;
+                    separatorAt(block, first, end);
                     break;
                 case LineKind::Album:
                     albums.add(line, separators);
@@ -391,10 +430,50 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
         });
     }
     albums.drop();
+}
+
+}  // namespace
+
+ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
+                          std::span<const std::string_view> groups, AlbumRows& out) {
+    ReadResult r = startRead(in);
+    if (r != ReadResult::Ok) {
+        return r;
+    }
+    AlbumGroups albums(groups, titleIndex.size());
+    walkAlbumOrder(
+        in, albums, [](std::string_view) {}, [](std::string_view, std::size_t, std::size_t) {});
     if (in.failed()) {
         return FailureOf(in);
     }
-    out = albums.rows();
+    out = albums.rows(titleIndex.size());
+    return ReadResult::Ok;
+}
+
+ReadResult ReadTitleIndexAndAlbumOrder(LineReader& in, std::span<const std::string_view> groups,
+                                       TitleStore& titlesOut, AlbumRows& rowsOut) {
+    ReadResult r = startRead(in);
+    if (r != ReadResult::Ok) {
+        return r;
+    }
+    TitleStore titles = titleStoreFor(in);
+    TitleWalk walk(titles);
+    // How many songs the index holds is known only at its end: the album
+    // lines of every song count until then.
+    AlbumGroups albums(groups, TitleStore::kMaxTitles);
+    walkAlbumOrder(
+        in, albums, [&walk](std::string_view block) { walk.startBlock(block); },
+        [&walk](std::string_view block, std::size_t first, std::size_t end) {
+            if (walk.wants(first)) {
+                walk.separator(block, end);
+            }
+        });
+    if (in.failed()) {
+        return FailureOf(in);
+    }
+    titles.shrink();
+    rowsOut = albums.rows(titles.size());
+    titlesOut = std::move(titles);
     return ReadResult::Ok;
 }
 

@@ -69,6 +69,11 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
 ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
                           std::span<const std::string_view> groups,
                           std::vector<std::string>& entries);
+// Both in one pass over the file: on Ok, `titles` holds what ReadTitleIndex
+// gives and `rows` what ReadAlbumOrder then gives over those titles. Reading
+// the whole file, it fails where the album order does.
+ReadResult ReadTitleIndexAndAlbumOrder(LineReader& in, std::span<const std::string_view> groups,
+                                       TitleStore& titles, AlbumRows& rows);
 
 // Appends one group to `list`: the header "Album: " + `value`, then a row
 // for each of `songs` (indices into the title index, in file order).

@@ -47,13 +47,15 @@ void TextsPrefetch::read(const std::string& settingsPath) {
     if (stamp_) {
         LineReader in = OpenTextsFile(textsPath_);
         TitleStore titles;
-        if (ReadTitleIndex(in, titles) == ReadResult::Ok) {
-            titles_ = std::move(titles);
-        }
-        if (titles_ && byAlbums) {
-            LineReader again = OpenTextsFile(textsPath_);
+        if (!byAlbums) {
+            if (ReadTitleIndex(in, titles) == ReadResult::Ok) {
+                titles_ = std::move(titles);
+            }
+        } else {
+            // Both from one reading of the file.
             AlbumRows rows;
-            if (ReadAlbumOrder(again, *titles_, kAlbumGroupTable, rows) == ReadResult::Ok) {
+            if (ReadTitleIndexAndAlbumOrder(in, kAlbumGroupTable, titles, rows) == ReadResult::Ok) {
+                titles_ = std::move(titles);
                 rows_ = std::move(rows);
             }
         }
