@@ -390,13 +390,9 @@ LineKind kindOf(std::string_view block, std::size_t first, std::size_t& end, std
     return startsWith(line, kAlbumPrefix) ? LineKind::Album : LineKind::Other;
 }
 
-// Walks the separators and album lines of what `in` reads, into `albums`.
-// `blockStarts(block)` is told of each block before its lines, and
-// `separatorAt(block, first, end)` of each separator line: its first byte
-// other than CR and its end.
-template <class BlockStarts, class SeparatorAt>
-void walkAlbumOrder(LineReader& in, AlbumGroups& albums, BlockStarts&& blockStarts,
-                    SeparatorAt&& separatorAt) {
+// Walks the separators and album lines of what `in` reads, into `albums`,
+// and the titles into `titles` when given.
+void walkAlbumOrder(LineReader& in, AlbumGroups& albums, TitleWalk* titles) {
     // Only the lines that may be separators or album lines are looked at:
     // once their CRs are dropped they start with '-' or 'A'.
     static const LineStartFinder finder("-A");
@@ -408,7 +404,9 @@ void walkAlbumOrder(LineReader& in, AlbumGroups& albums, BlockStarts&& blockStar
         // The last line of the file is never examined: an album line counts
         // once another line follows it.
         albums.confirm();
-        blockStarts(block);
+        if (titles != nullptr) {
+            titles->startBlock(block);
+        }
         finder.find(block, marks);
         LineStartFinder::forEach(block, marks, [&](std::size_t first) {
             std::size_t end = 0;
@@ -416,7 +414,9 @@ void walkAlbumOrder(LineReader& in, AlbumGroups& albums, BlockStarts&& blockStar
             switch (kindOf(block, first, end, line, scratch)) {
                 case LineKind::Separator:
                     ++separators;
-                    separatorAt(block, first, end);
+                    if (titles != nullptr && titles->wants(first)) {
+                        titles->separator(block, end);
+                    }
                     break;
                 case LineKind::Album:
                     albums.add(line, separators);
@@ -441,8 +441,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
         return r;
     }
     AlbumGroups albums(groups, titleIndex.size());
-    walkAlbumOrder(
-        in, albums, [](std::string_view) {}, [](std::string_view, std::size_t, std::size_t) {});
+    walkAlbumOrder(in, albums, nullptr);
     if (in.failed()) {
         return FailureOf(in);
     }
@@ -461,13 +460,7 @@ ReadResult ReadTitleIndexAndAlbumOrder(LineReader& in, std::span<const std::stri
     // How many songs the index holds is known only at its end: the album
     // lines of every song count until then.
     AlbumGroups albums(groups, TitleStore::kMaxTitles);
-    walkAlbumOrder(
-        in, albums, [&walk](std::string_view block) { walk.startBlock(block); },
-        [&walk](std::string_view block, std::size_t first, std::size_t end) {
-            if (walk.wants(first)) {
-                walk.separator(block, end);
-            }
-        });
+    walkAlbumOrder(in, albums, &walk);
     if (in.failed()) {
         return FailureOf(in);
     }
