@@ -200,12 +200,8 @@ namespace {
 // song into those groups' lists at once.
 class AlbumGroups {
 public:
-    // Album lines count for the first `songs` songs at most (which keeps
-    // song indices below kHeader).
-    AlbumGroups(std::span<const std::string_view> groups, std::size_t songs)
-        : groups_(groups),
-          songs_(std::min(songs, TitleStore::kMaxTitles)),
-          songsOf_(groups.size()) {}
+    explicit AlbumGroups(std::span<const std::string_view> groups)
+        : groups_(groups), songsOf_(groups.size()) {}
 
     // An album line of song `song` (the number of separators before it).
     // It counts once the next line has been read (the last line of the file
@@ -217,8 +213,10 @@ public:
     }
     // The album line added last counts.
     void confirm() {
-        // A line before the first separator belongs to no song.
-        if (held_ != kNone && heldSong_ >= 1 && heldSong_ <= songs_) {
+        // A line before the first separator belongs to no song, and one
+        // past the most a title store takes to none it lists (which keeps
+        // song indices below kHeader).
+        if (held_ != kNone && heldSong_ >= 1 && heldSong_ <= TitleStore::kMaxTitles) {
             for (std::size_t m = firstMatch_[held_]; m < firstMatch_[held_ + 1]; ++m) {
                 songsOf_[matches_[m]].push_back(static_cast<std::uint32_t>(heldSong_ - 1));
             }
@@ -329,7 +327,6 @@ private:
     }
 
     std::span<const std::string_view> groups_;
-    std::size_t songs_;
     std::vector<std::string> distinct_;
     std::vector<std::uint64_t> hashes_;  // of each distinct line
     std::vector<std::uint32_t> slots_;   // 1 + index into distinct_, 0 when free
@@ -440,7 +437,7 @@ ReadResult ReadAlbumOrder(LineReader& in, const TitleStore& titleIndex,
     if (r != ReadResult::Ok) {
         return r;
     }
-    AlbumGroups albums(groups, titleIndex.size());
+    AlbumGroups albums(groups);
     walkAlbumOrder(in, albums, nullptr);
     if (in.failed()) {
         return FailureOf(in);
@@ -457,9 +454,9 @@ ReadResult ReadTitleIndexAndAlbumOrder(LineReader& in, std::span<const std::stri
     }
     TitleStore titles = titleStoreFor(in);
     TitleWalk walk(titles);
-    // How many songs the index holds is known only at its end: the album
-    // lines of every song count until then.
-    AlbumGroups albums(groups, TitleStore::kMaxTitles);
+    // How many songs the index holds is known only at its end: the rows are
+    // cut there.
+    AlbumGroups albums(groups);
     walkAlbumOrder(in, albums, &walk);
     if (in.failed()) {
         return FailureOf(in);

@@ -97,9 +97,8 @@ void TitleStore::Bytes::makePresent(std::size_t upTo) {
     const auto base = reinterpret_cast<std::uintptr_t>(data_);
 #if defined(MADV_HUGEPAGE)
     if (present_ == 0) {  // once, for a block just allocated
-        constexpr std::uintptr_t kHuge = kHugePage;
-        const std::uintptr_t hugeFrom = (base + kHuge - 1) / kHuge * kHuge;
-        const std::uintptr_t hugeTo = (base + capacity_) / kHuge * kHuge;
+        const std::uintptr_t hugeFrom = (base + kHugePage - 1) / kHugePage * kHugePage;
+        const std::uintptr_t hugeTo = (base + capacity_) / kHugePage * kHugePage;
         if (hugeFrom < hugeTo) {
             ::madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
         }
